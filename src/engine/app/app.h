@@ -1,0 +1,41 @@
+#pragma once
+// The app shell: command-line options, back end, data folder, first scene, frame loop.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+enum class Backend { Windowed, Offscreen, Headless };
+
+struct Options {
+    Backend backend = Backend::Windowed;
+    bool automation = false;
+    std::string dataDir;            // resolved: --data-dir or $XDG_DATA_HOME/longshot
+    std::optional<unsigned long long> seed;
+    double dt = 1.0 / 60.0;         // fixed frame time of headless and offscreen runs
+    std::optional<int> level;       // --level N
+    std::optional<std::string> scene;  // --scene NAME
+    std::optional<long> frames;     // --frames N
+    std::optional<double> seconds;  // --seconds S
+    std::optional<int> memoryMb;    // --memory-mb N
+    std::optional<std::string> clock;  // --clock DATETIME
+    int screenWidth = 1280, screenHeight = 720;
+    bool fullscreen = false;
+};
+
+const Options& options();
+
+// Ends the frame loop after this frame; the process exits with `status`.
+void requestQuit(int status = 0);
+bool quitRequested();
+
+// The presentation layer installs the window and offscreen back ends here (see display.h).
+
+// Hooks for the game: run after the engine is up and before the first scene loads
+// (registers the game's automation commands, sets the first scene, ...).
+void addStartupHook(std::function<void(const Options&)> hook);
+
+int runApp(int argc, char** argv);
+
+}  // namespace engine
