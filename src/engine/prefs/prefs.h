@@ -11,11 +11,17 @@ namespace engine::Prefs {
 bool open(const std::string& dataDir);
 void close();
 bool isOpen();
+// The file behind the store ("" when closed or in memory).
+std::string path();
 
+// A read of a key stored with the other kind gives the default and logs an error.
 int getInt(const std::string& key, int defaultValue = 0);
-void setInt(const std::string& key, int value);
 std::string getString(const std::string& key, const std::string& defaultValue = "");
-void setString(const std::string& key, const std::string& value);
 bool hasKey(const std::string& key);
+
+// Writes return false (and log an error) when the value could not be made durable; the
+// value is still seen by later reads of this run.
+bool setInt(const std::string& key, int value);
+bool setString(const std::string& key, const std::string& value);
 
 }  // namespace engine::Prefs

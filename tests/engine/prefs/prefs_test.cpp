@@ -1,0 +1,237 @@
+#include "engine/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+namespace Prefs = engine::Prefs;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log::setEcho(false);
+        engine::log::clearHistory();
+        char tmpl[] = "/tmp/longshot-prefs-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        Prefs::close();
+        fs::remove_all(dir);
+    }
+    std::string db() const { return dir + "/prefs.db"; }
+    std::vector<fs::path> damagedCopies() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    std::string dir;
+};
+
+TEST_F(PrefsTest, ValuesSurviveReopenWithTheirKinds) {
+    ASSERT_TRUE(Prefs::open(dir));
+    const std::string quoted = "it's \"quoted\"; DROP TABLE prefs; --";
+    const std::string unicode = "Münze_コイン_🎯";
+    EXPECT_TRUE(Prefs::setInt("TotalCoins", 1000));
+    EXPECT_TRUE(Prefs::setInt("Min", INT32_MIN));
+    EXPECT_TRUE(Prefs::setInt("Max", INT32_MAX));
+    EXPECT_TRUE(Prefs::setString("MotionBlur", "False"));
+    EXPECT_TRUE(Prefs::setString(quoted, unicode));
+    EXPECT_TRUE(Prefs::setString(unicode, std::string("nul\0inside", 10)));
+    EXPECT_TRUE(Prefs::setInt("TotalCoins", 2500));  // overwrite
+    EXPECT_TRUE(Prefs::setString("Empty", ""));
+    Prefs::close();
+
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 2500);
+    EXPECT_EQ(Prefs::getInt("Min"), INT32_MIN);
+    EXPECT_EQ(Prefs::getInt("Max"), INT32_MAX);
+    EXPECT_EQ(Prefs::getString("MotionBlur", "True"), "False");
+    EXPECT_EQ(Prefs::getString(quoted), unicode);
+    EXPECT_EQ(Prefs::getString(unicode), std::string("nul\0inside", 10));
+    EXPECT_TRUE(Prefs::hasKey("Empty"));
+    EXPECT_EQ(Prefs::getString("Empty", "x"), "");
+    // Keys are case-sensitive.
+    EXPECT_FALSE(Prefs::hasKey("totalcoins"));
+    EXPECT_TRUE(damagedCopies().empty());
+    EXPECT_FALSE(engine::log::contains("prefs:") && engine::log::contains("damaged"));
+}
+
+TEST_F(PrefsTest, MissingKeysGiveTheDefault) {
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_FALSE(Prefs::hasKey("LevelsUnlocked"));
+    EXPECT_EQ(Prefs::getInt("LevelsUnlocked", 1), 1);
+    EXPECT_EQ(Prefs::getInt("LevelsUnlocked"), 0);
+    EXPECT_EQ(Prefs::getString("M_time", "6/12/2019 6:32:00 PM"), "6/12/2019 6:32:00 PM");
+    EXPECT_EQ(Prefs::getString("M_time"), "");
+}
+
+TEST_F(PrefsTest, ReadingTheOtherKindGivesTheDefaultAndLogs) {
+    ASSERT_TRUE(Prefs::open(dir));
+    Prefs::setString("MotionBlur", "True");
+    Prefs::setInt("Graphics", 0);
+    EXPECT_EQ(Prefs::getInt("MotionBlur", 7), 7);
+    EXPECT_TRUE(engine::log::contains("\"MotionBlur\" holds a text"));
+    EXPECT_EQ(Prefs::getString("Graphics", "d"), "d");
+    EXPECT_TRUE(engine::log::contains("\"Graphics\" holds an integer"));
+    // The stored values are untouched by the wrong reads.
+    EXPECT_EQ(Prefs::getString("MotionBlur"), "True");
+    EXPECT_EQ(Prefs::getInt("Graphics", 1), 0);
+}
+
+TEST_F(PrefsTest, TheFileIsAPlainTableOfKeys) {
+    ASSERT_TRUE(Prefs::open(dir));
+    Prefs::setInt("PlayerWeapon3", 1);
+    Prefs::setString("MotionBlur", "False");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT key, kind, integer, text FROM prefs ORDER BY key", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "MotionBlur");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), "False");
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "PlayerWeapon3");
+    EXPECT_EQ(sqlite3_column_int(st, 2), 1);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+}
+
+// A store that cannot be read is kept aside and the game starts on an empty one.
+struct DamageCase {
+    const char* name;
+    void (*damage)(const std::string& dbPath);
+};
+
+void writeGarbage(const std::string& p) {
+    std::ofstream out(p, std::ios::binary);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 5000; i++) out.put(char(rng()));
+}
+
+void truncateRealStore(const std::string& p) {
+    std::string dir = fs::path(p).parent_path();
+    ASSERT_TRUE(Prefs::open(dir));
+    for (int i = 0; i < 400; i++) Prefs::setString("key" + std::to_string(i), std::string(200, 'x'));
+    Prefs::close();  // checkpoints the journal into the file
+    ASSERT_FALSE(fs::exists(p + "-wal") && fs::file_size(p + "-wal") > 0);
+    auto size = fs::file_size(p);
+    ASSERT_GT(size, 16384u);
+    fs::resize_file(p, size / 2 + 123);
+}
+
+void breakTheTable(const std::string& p) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(p.c_str(), &raw);
+    sqlite3_exec(raw, "CREATE TABLE prefs (k TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+class DamagedStore : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStore, IsMovedAsideAndAFreshStoreWorks) {
+    GetParam().damage(db());
+    std::ofstream(db() + "-wal") << "stale journal";
+    const auto before = fs::file_size(db());
+    engine::log::clearHistory();
+
+    EXPECT_TRUE(Prefs::open(dir));
+    EXPECT_TRUE(engine::log::contains("is damaged"));
+    auto copies = damagedCopies();
+    // The damaged file and its journal are both kept.
+    ASSERT_EQ(copies.size(), 2u);
+    fs::path kept = copies[0].string().size() < copies[1].string().size() ? copies[0] : copies[1];
+    EXPECT_EQ(fs::file_size(kept), before);
+    EXPECT_TRUE(fs::exists(kept.string() + "-wal"));
+
+    EXPECT_FALSE(Prefs::hasKey("key1"));
+    EXPECT_TRUE(Prefs::setInt("TotalCoins", 42));
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, DamagedStore,
+                         ::testing::Values(DamageCase{"garbage", writeGarbage},
+                                           DamageCase{"truncated", truncateRealStore},
+                                           DamageCase{"foreign_table", breakTheTable}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, AWriteThatFailsIsReportedButSeenThisRun) {
+    ASSERT_TRUE(Prefs::open(dir));
+    Prefs::setInt("TotalCoins", 1);
+    // Another program holds the write lock: the write cannot reach the file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(Prefs::setInt("TotalCoins", 2));
+    EXPECT_TRUE(engine::log::contains("writing \"TotalCoins\" failed"));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(Prefs::setInt("TotalCoins", 3));
+}
+
+// A write that returned must survive the process being killed at any moment.
+TEST_F(PrefsTest, AcknowledgedWritesSurviveKill9) {
+    std::mt19937 rng(std::random_device{}());
+    for (int round = 0; round < 3; round++) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            if (!Prefs::open(dir)) _exit(3);
+            for (int i = 0;; i++) {
+                bool ok = (i % 2) ? Prefs::setInt("count", i)
+                                  : Prefs::setString("text" + std::to_string(i % 50), std::to_string(i));
+                if (!ok) _exit(4);
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(5);
+            }
+        }
+        close(fds[1]);
+        // Let it run to a random point, reading acknowledgements as they come.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 + rng() % 400);
+        int last = -1, got;
+        while (std::chrono::steady_clock::now() < until && read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        kill(child, SIGKILL);
+        while (read(fds[0], &got, sizeof got) == sizeof got) last = got;  // acks already in the pipe
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
+        ASSERT_GT(last, 10);
+
+        engine::log::clearHistory();
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_TRUE(damagedCopies().empty());
+        int lastOdd = last % 2 ? last : last - 1;
+        // The last acknowledged write, or one not yet acknowledged when the kill came.
+        EXPECT_GE(Prefs::getInt("count", -1), lastOdd);
+        int lastEven = last % 2 ? last - 1 : last;
+        for (int i = std::max(0, lastEven - 98); i <= lastEven; i += 2) {
+            int stored = std::stoi(Prefs::getString("text" + std::to_string(i % 50), "-1"));
+            EXPECT_GE(stored, i) << "text" << i % 50;
+        }
+        Prefs::close();
+    }
+}
+
+}  // namespace
