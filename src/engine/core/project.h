@@ -21,4 +21,8 @@ struct ProjectSettings {
     int buildIndexOf(const std::string& sceneName) const;  // -1 when not in the list
 };
 
+// Reads data/project.json into ProjectSettings::get(). Returns "" on success, else what is
+// wrong and where; the settings stay as they were on failure.
+std::string loadProjectSettings(const std::string& path);
+
 }  // namespace engine

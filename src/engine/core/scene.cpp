@@ -18,6 +18,20 @@ GameObject* Scene::adoptRoot(std::unique_ptr<GameObject> object) {
     return raw;
 }
 
+void Scene::adoptRoots(std::vector<std::unique_ptr<GameObject>> objects) {
+    std::vector<Ref<GameObject>> added;
+    for (auto& o : objects) {
+        GameObject* raw = o.get();
+        raw->parent_ = nullptr;
+        raw->setSceneRecursive(this);
+        roots_.push_back(std::move(o));
+        added.push_back(raw);
+    }
+    // An earlier root's awake may destroy a later one: the Ref then reads null.
+    for (auto& r : added)
+        if (r) r->refreshActive(true);
+}
+
 std::unique_ptr<GameObject> Scene::releaseRoot(GameObject* object) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == object; });
     if (it == roots_.end()) return nullptr;

@@ -19,6 +19,9 @@ public:
 
     // Takes ownership of a root object.
     GameObject* adoptRoot(std::unique_ptr<GameObject> object);
+    // Takes several roots at once: all of them are in the scene before the first one is
+    // activated, so a loaded scene's awake finds its sibling roots by path.
+    void adoptRoots(std::vector<std::unique_ptr<GameObject>> objects);
     std::unique_ptr<GameObject> releaseRoot(GameObject* object);
     // Destroys every root (disable and destroy hooks run).
     void clear();

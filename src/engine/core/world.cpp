@@ -29,6 +29,7 @@ void World::reset() {
     componentDestroyQueue_.clear();
     delayed_.clear();
     Time::reset();
+    for (auto* s : systems_) s->worldReset();
 }
 
 void World::addSystem(System* system) {

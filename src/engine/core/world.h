@@ -24,6 +24,7 @@ public:
     virtual void render() {}         // scene, then widgets
     virtual void endFrame() {}       // after destroys and scene switches
     virtual void sceneUnloading(Scene& scene) {}
+    virtual void worldReset() {}     // World::reset: drop anything pending
 };
 
 class World {
