@@ -53,10 +53,37 @@ void injectKey(std::string_view name, bool down);
 void injectTouch(int fingerId, TouchPhase phase, glm::vec2 position);
 void injectMouseButton(int button, bool down, glm::vec2 position);
 void injectMouseMove(glm::vec2 position);
+void injectMouseWheel(float notches);
+// Gamepad stand-in: a virtual pad whose buttons ("a", "b", "dpup", "leftshoulder", ...) and
+// axes ("leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"; -1..1, triggers
+// 0..1) feed the same mapping as a real controller.
+void injectGamepadButton(std::string_view button, bool down);
+void injectGamepadAxis(std::string_view axis, float value);
 // Holds a named axis at a value until set again (gamepad stand-in for the driver).
 void setAxisOverride(std::string_view name, float value);
 void clearAxisOverrides();
 
+// Canonical key name ("Escape" -> "escape", "back" -> "escape"); "" when it names no key.
+std::string keyName(std::string_view name);
+// Is this a gamepad button or axis name the mapping knows?
+bool isGamepadButton(std::string_view name);
+bool isGamepadAxis(std::string_view name);
+// Any binding text of data/input.json: a key name, "mouse 0".."mouse 2" or "gamepad a".
+bool bindingHeld(std::string_view binding);
+bool bindingDown(std::string_view binding);
+bool bindingUp(std::string_view binding);
+// Number of game controllers connected (real ones, not the injected stand-in).
+int gamepadCount();
+
+// Named buttons and axes: replaces the table (data/input.json's format). Returns false and
+// fills `error` (file, JSON path, reason) when the table is refused; the old one then stays.
+bool loadSettings(const std::string& file, std::string& error);
+bool loadSettingsJson(const std::string& text, const std::string& file, std::string& error);
+std::vector<std::string> axisNames();
+
+// Takes one frame's sample now (the input system does this at the start of every frame).
+void sample();
+// Forgets every key, touch, pad and override (tests; the binding table stays).
 void reset();
 
 }  // namespace engine::Input
