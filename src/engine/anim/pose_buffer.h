@@ -1,0 +1,38 @@
+#pragma once
+// Gathers what the playing clips of one animated object want for each transform channel,
+// blends them by weight and writes the result once. Where the weights of a layer add up to
+// less than one, the rest keeps the value from below (the lower layers, or the transform as
+// it stood), so fades start and end without a jump.
+#include <glm/glm.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/anim/animation_clip.h"
+
+namespace engine {
+
+class Transform;
+
+class PoseBuffer {
+public:
+    void beginLayer();
+    void add(Transform& t, AnimChannel c, const glm::vec4& value, float weight);
+    // Mixes this layer over the layers below it by `layerWeight` (override blending).
+    void endLayer(float layerWeight);
+    // Writes every touched channel to its transform and empties the buffer.
+    void apply();
+
+private:
+    struct Slot {
+        Transform* t;
+        AnimChannel c;
+        glm::vec4 value;  // result so far (starts as the transform's current value)
+        glm::vec4 sum{0.f};
+        float weight = 0;
+    };
+    Slot& slot(Transform& t, AnimChannel c);
+    std::vector<Slot> slots_;
+    std::unordered_map<const void*, std::vector<size_t>> index_;
+};
+
+}  // namespace engine
