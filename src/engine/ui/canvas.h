@@ -1,0 +1,30 @@
+#pragma once
+// The root of a screen of widgets. Its area is the screen measured in canvas units: the
+// reference resolution (1280x720) scaled to the screen by blending the width and height
+// ratios in log space (matchWidthOrHeight 0: width only, 1: height only, 0.5: halfway), so
+// a layout keeps its proportions on wide phones and on tablets. Canvases draw over the 3D
+// view, lower sort orders first.
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/data/registry.h"
+
+namespace engine::ui {
+
+class Canvas : public Behaviour {
+public:
+    int sortOrder = 0;
+    glm::vec2 referenceResolution{1280.f, 720.f};
+    float matchWidthOrHeight = 0.5f;
+
+    // Canvas units -> pixels for the current screen.
+    float scaleFactor() const;
+    // The canvas area in canvas units.
+    glm::vec2 size() const;
+
+    static float scaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+
+    static void describe(Describe<Canvas>& d);
+};
+
+}  // namespace engine::ui
