@@ -1,10 +1,203 @@
 #include "engine/app/app.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "engine/app/display.h"
+#include "engine/app/options.h"
+#include "engine/app/scene_seam.h"
+#include "engine/app/url.h"
+#include "engine/automation/driver.h"
+#include "engine/core/clock.h"
+#include "engine/core/device.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+
+namespace fs = std::filesystem;
 
 namespace engine {
-int runApp(int argc, char** argv) {
-    std::puts("longshot: app shell not built yet");
-    return 0;
+namespace {
+struct AppState {
+    Options options;
+    bool quit = false;
+    int status = 0;
+    std::vector<std::function<void(const Options&)>> hooks;
+    DisplayFactory factory;
+    std::unique_ptr<Display> display;
+};
+AppState& app() {
+    static AppState s;
+    return s;
 }
+
+std::string executableDir() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+uint64_t seedFromClock() {
+    auto t = std::chrono::system_clock::now().time_since_epoch().count();
+    auto s = std::chrono::steady_clock::now().time_since_epoch().count();
+    return uint64_t(t) ^ (uint64_t(s) << 17) ^ uint64_t(getpid());
+}
+
+// Everything that must happen on the way out, whichever way the run ends.
+int shutDown(int status) {
+    World::get().applicationQuit();
+    app().display.reset();
+    Prefs::close();
+    log::info("longshot: exit with status ", status);
+    return status;
+}
+
+bool loadFirstScene(const Options& o) {
+    if (!sceneLoadingBuilt()) {
+        log::error("longshot: scene loading is not part of this build; starting with an empty scene");
+        return true;
+    }
+    std::string error;
+    bool ok = o.scene ? SceneManager::loadSceneNow(*o.scene, &error)
+                      : SceneManager::loadSceneNow(o.level.value_or(0), &error);
+    if (!ok) {
+        std::string what = o.scene ? "scene " + *o.scene : "build index " + std::to_string(o.level.value_or(0));
+        std::fprintf(stderr, "longshot: cannot start with %s: %s\n", what.c_str(), error.c_str());
+        log::error("longshot: cannot start with ", what, ": ", error);
+    }
+    return ok;
+}
+
+int frameLoop(const Options& o) {
+    auto& a = app();
+    const bool fixed = o.backend != Backend::Windowed;
+    auto last = std::chrono::steady_clock::now();
+    while (!a.quit) {
+        if (o.frames && Time::frameCount() >= *o.frames) break;
+        if (o.seconds && Time::realTime() + 1e-9 >= *o.seconds) break;
+        double dt = o.dt;
+        if (!fixed) {
+            auto now = std::chrono::steady_clock::now();
+            // Time::beginFrame clamps long stalls; a zero step would repeat the last frame.
+            dt = std::max(1e-4, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        runFrame(dt);
+    }
+    return a.status;
+}
+}  // namespace
+
+const Options& options() { return app().options; }
+
+void requestQuit(int status) {
+    app().quit = true;
+    app().status = status;
+}
+bool quitRequested() { return app().quit; }
+int quitStatus() { return app().status; }
+
+void addStartupHook(std::function<void(const Options&)> hook) { app().hooks.push_back(std::move(hook)); }
+
+void setDisplayFactory(DisplayFactory factory) { app().factory = std::move(factory); }
+Display* display() { return app().display.get(); }
+
+void runFrame(double dt) {
+    World::get().frame(dt);
+    if (auto* d = app().display.get()) d->present();
+}
+
+std::string assetsDir() {
+    if (const char* env = std::getenv("LONGSHOT_ASSETS"); env && *env) return env;
+    std::string exe = executableDir();
+    std::error_code ec;
+    if (!exe.empty() && fs::is_directory(fs::path(exe) / ".." / "data", ec))
+        return fs::weakly_canonical(fs::path(exe) / ".." / "data", ec).string();
+    return LONGSHOT_SOURCE_DATA_DIR;
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "longshot").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "longshot").string();
+    return (fs::temp_directory_path() / "longshot").string();
+}
+
+int runApp(int argc, char** argv) {
+    auto& a = app();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    Options o;
+    switch (parseOptions(args, o, error)) {
+        case ParseOutcome::Help: std::fputs(usageText().c_str(), stdout); return 0;
+        case ParseOutcome::Version: std::printf("longshot %s\n", LONGSHOT_VERSION); return 0;
+        case ParseOutcome::Error:
+            std::fprintf(stderr, "longshot: %s\n%s", error.c_str(), usageText().c_str());
+            return 2;
+        case ParseOutcome::Run: break;
+    }
+
+    // Data folder, then the log file in it, then the store.
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    if (ec || !fs::is_directory(o.dataDir)) {
+        std::fprintf(stderr, "longshot: cannot use the data folder %s: %s\n", o.dataDir.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 1;
+    }
+    a.options = o;
+    log::setFile((fs::path(o.dataDir) / "longshot.log").string());
+    log::info("longshot ", LONGSHOT_VERSION, ": data folder ", o.dataDir);
+    Prefs::open(o.dataDir);
+
+    uint64_t seed = o.seed ? uint64_t(*o.seed) : seedFromClock();
+    Random::seed(seed);
+    log::info("longshot: random seed ", seed);
+    if (o.clock) Clock::set(*DateTime::parse(*o.clock));
+    Device::setMemoryMbOverride(o.memoryMb ? std::optional<int>(*o.memoryMb) : std::nullopt);
+    setRecordUrls(o.backend != Backend::Windowed || o.automation);
+    Screen::setSize(o.screenWidth, o.screenHeight);
+
+    std::string assets = assetsDir();
+    if (&installSceneLoader != nullptr) {
+        try {
+            installSceneLoader(assets);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "longshot: cannot read the game's data in %s: %s\n", assets.c_str(), e.what());
+            log::error("longshot: cannot read the game's data in ", assets, ": ", e.what());
+            return shutDown(1);
+        }
+    }
+
+    if (o.backend != Backend::Headless) {
+        if (!a.factory) {
+            std::fprintf(stderr, "longshot: no display back end in this build; use --headless\n");
+            return shutDown(1);
+        }
+        std::string displayError;
+        a.display = a.factory(o, displayError);
+        if (!a.display) {
+            std::fprintf(stderr, "longshot: cannot open the display: %s\n", displayError.c_str());
+            log::error("longshot: cannot open the display: ", displayError);
+            return shutDown(1);
+        }
+    }
+
+    for (auto& hook : a.hooks) hook(o);
+    if (!loadFirstScene(o)) return shutDown(1);
+
+    int status = o.automation ? automation::run() : frameLoop(o);
+    return shutDown(status);
+}
+
 }  // namespace engine

@@ -29,6 +29,7 @@ const Options& options();
 // Ends the frame loop after this frame; the process exits with `status`.
 void requestQuit(int status = 0);
 bool quitRequested();
+int quitStatus();
 
 // The presentation layer installs the window and offscreen back ends here (see display.h).
 
@@ -37,5 +38,17 @@ bool quitRequested();
 void addStartupHook(std::function<void(const Options&)> hook);
 
 int runApp(int argc, char** argv);
+
+// One frame of the game: the world's frame of `dt` seconds, then the display's present.
+// The automation driver moves time only through this.
+void runFrame(double dt);
+
+// The folder of the game's own files (scenes, prefabs, shaders, project settings):
+// $LONGSHOT_ASSETS, else <folder of the executable>/../data if it exists, else the
+// source tree's data folder.
+std::string assetsDir();
+// The saved-data folder: --data-dir, else $XDG_DATA_HOME/longshot, else
+// ~/.local/share/longshot.
+std::string defaultDataDir();
 
 }  // namespace engine

@@ -2,10 +2,16 @@
 // The automation driver: one JSON command per line on standard input, one JSON reply per
 // line on standard output. Subsystems add their commands here (the widgets add "text" and
 // "tap", input adds "key" and "touch", the first-person package adds "aim", ...).
+// A command names itself in "cmd": {"cmd": "step", "frames": 10}. A reply carries "ok" and,
+// when the command had an "id", the same "id".
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+
+namespace engine {
+class GameObject;
+}
 
 namespace engine::automation {
 
@@ -26,7 +32,17 @@ std::string handleLine(const std::string& line);
 // Runs one parsed command.
 json handle(const json& command);
 
-// Runs the driver loop on standard input until "quit" or end of input.
+// Runs the driver loop on standard input until "quit" or end of input. Replies go to the
+// original standard output; anything else the process prints there goes to standard error.
 int run();
+
+// Helpers for handlers: each throws CommandError naming the field and what is wrong.
+const json& requireField(const json& command, const char* name);
+std::string stringField(const json& command, const char* name);
+long long intField(const json& command, const char* name);
+double numberField(const json& command, const char* name);
+bool boolField(const json& command, const char* name);
+// The object at command["path"] in the loaded scenes (inactive ones too).
+GameObject& objectAt(const json& command);
 
 }  // namespace engine::automation

@@ -268,6 +268,12 @@ std::string getString(const std::string& key, const std::string& defaultValue) {
 
 bool hasKey(const std::string& key) { return store.values.count(key) > 0; }
 
+Kind kindOf(const std::string& key) {
+    auto it = store.values.find(key);
+    if (it == store.values.end()) return Kind::Absent;
+    return std::holds_alternative<int>(it->second) ? Kind::Integer : Kind::Text;
+}
+
 bool setInt(const std::string& key, int value) { return write(key, value); }
 bool setString(const std::string& key, const std::string& value) { return write(key, value); }
 

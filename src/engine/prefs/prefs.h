@@ -18,6 +18,8 @@ std::string path();
 int getInt(const std::string& key, int defaultValue = 0);
 std::string getString(const std::string& key, const std::string& defaultValue = "");
 bool hasKey(const std::string& key);
+enum class Kind { Absent, Integer, Text };
+Kind kindOf(const std::string& key);
 
 // Writes return false (and log an error) when the value could not be made durable; the
 // value is still seen by later reads of this run.

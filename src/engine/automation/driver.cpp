@@ -1,0 +1,173 @@
+#include "engine/automation/driver.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "engine/app/app.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/data/codec.h"
+
+namespace engine::automation {
+
+void registerBuiltinCommands();
+
+namespace {
+std::map<std::string, Handler, std::less<>>& table() {
+    static std::map<std::string, Handler, std::less<>> t;
+    return t;
+}
+void ensureBuiltins() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerBuiltinCommands();
+}
+
+// Commands of the contract whose modules register them; until then they say so.
+constexpr const char* kModuleCommands[] = {"text", "tap",       "key", "touch", "axis", "button", "aim",
+                                           "analytics", "ads", "ad",  "app",   "screenshot"};
+
+const char* typeName(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::string: return "a text";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "a number";
+    }
+}
+}  // namespace
+
+void registerCommand(const std::string& name, Handler handler) {
+    ensureBuiltins();
+    table()[name] = std::move(handler);
+}
+
+bool hasCommand(const std::string& name) {
+    ensureBuiltins();
+    return table().count(name) > 0;
+}
+
+const json& requireField(const json& command, const char* name) {
+    auto it = command.find(name);
+    if (it == command.end()) throw CommandError(std::string("missing field \"") + name + "\"");
+    return *it;
+}
+
+std::string stringField(const json& command, const char* name) {
+    const json& v = requireField(command, name);
+    if (!v.is_string()) throw CommandError(std::string("field \"") + name + "\" must be a text, got " + typeName(v));
+    return v.get<std::string>();
+}
+
+long long intField(const json& command, const char* name) {
+    const json& v = requireField(command, name);
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return (long long)d;
+    }
+    throw CommandError(std::string("field \"") + name + "\" must be a whole number, got " + v.dump());
+}
+
+double numberField(const json& command, const char* name) {
+    const json& v = requireField(command, name);
+    if (!v.is_number()) throw CommandError(std::string("field \"") + name + "\" must be a number, got " + typeName(v));
+    return v.get<double>();
+}
+
+bool boolField(const json& command, const char* name) {
+    const json& v = requireField(command, name);
+    if (!v.is_boolean()) throw CommandError(std::string("field \"") + name + "\" must be true or false, got " + v.dump());
+    return v.get<bool>();
+}
+
+GameObject& objectAt(const json& command) {
+    std::string path = stringField(command, "path");
+    GameObject* go = GameObject::findPath(path, true);
+    if (!go || go->destroyed()) throw CommandError("no object at path " + path);
+    return *go;
+}
+
+json handle(const json& command) {
+    ensureBuiltins();
+    json reply = json::object();
+    auto fail = [&](const std::string& message) {
+        json r = {{"ok", false}, {"error", message}};
+        if (command.is_object() && command.contains("id")) r["id"] = command["id"];
+        return r;
+    };
+    if (!command.is_object()) return fail(std::string("a command must be a JSON object, got ") + typeName(command));
+    std::string name;
+    try {
+        name = stringField(command, "cmd");
+    } catch (const CommandError& e) {
+        return fail(e.what());
+    }
+    auto it = table().find(name);
+    if (it == table().end()) {
+        for (const char* m : kModuleCommands)
+            if (name == m) return fail(name + " is not available");
+        return fail("unknown command \"" + name + "\"");
+    }
+    try {
+        it->second(command, reply);
+    } catch (const CommandError& e) {
+        return fail(e.what());
+    } catch (const DataError& e) {
+        return fail(e.where.empty() ? e.reason : e.where + ": " + e.reason);
+    } catch (const std::exception& e) {
+        return fail(name + " failed: " + e.what());
+    }
+    json out = {{"ok", true}};
+    if (command.contains("id")) out["id"] = command["id"];
+    for (auto& [k, v] : reply.items())
+        if (k != "ok") out[k] = v;
+    return out;
+}
+
+std::string handleLine(const std::string& line) {
+    json command;
+    try {
+        command = json::parse(line);
+    } catch (const json::parse_error& e) {
+        // The parser's message says where the line went wrong ("at line 1, column 9").
+        std::string why = e.what();
+        if (auto p = why.find("parse error"); p != std::string::npos) why = why.substr(p);
+        return json{{"ok", false}, {"error", "malformed command line: " + why}}.dump();
+    }
+    // Replies must stay one line of valid JSON even if a handler produced broken UTF-8.
+    return handle(command).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int run() {
+    // Keep standard output for replies only: anything else printed goes to standard error.
+    std::fflush(stdout);
+    int replyFd = dup(STDOUT_FILENO);
+    FILE* replies = replyFd >= 0 ? fdopen(replyFd, "w") : nullptr;
+    if (!replies) {
+        log::error("automation: cannot open the reply stream");
+        return 1;
+    }
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    log::info("automation: reading commands");
+    std::string line;
+    while (!quitRequested() && std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::string reply = handleLine(line);
+        std::fputs(reply.c_str(), replies);
+        std::fputc('\n', replies);
+        std::fflush(replies);
+    }
+    std::fclose(replies);
+    return quitRequested() ? quitStatus() : 0;
+}
+
+}  // namespace engine::automation
