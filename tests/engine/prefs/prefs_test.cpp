@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -207,17 +206,18 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveKill9) {
             }
         }
         close(fds[1]);
-        // Let it run to a random point, reading acknowledgements as they come.
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 + rng() % 400);
+        // Let it run to a random point in its thousands of writes, reading acknowledgements
+        // as they come, then kill it mid-stride.
+        const int killAfter = 1000 + int(rng() % 2000);
         int last = -1, got;
-        while (std::chrono::steady_clock::now() < until && read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        while (last < killAfter && read(fds[0], &got, sizeof got) == sizeof got) last = got;
         kill(child, SIGKILL);
         while (read(fds[0], &got, sizeof got) == sizeof got) last = got;  // acks already in the pipe
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
-        ASSERT_GT(last, 10);
+        ASSERT_GE(last, killAfter);
 
         engine::log::clearHistory();
         ASSERT_TRUE(Prefs::open(dir));
