@@ -247,7 +247,8 @@ void World::processDestroys() {
 
 Scene& World::replaceActiveScene(std::string name, int buildIndex) {
     for (auto* s : systems_) s->sceneUnloading(*active_);
-    startQueue_.clear();
+    // The old scene's behaviours leave the start queue as they are destroyed; surviving
+    // objects made this frame keep their pending start.
     active_->clear();
     active_ = std::make_unique<Scene>(std::move(name), buildIndex);
     return *active_;

@@ -221,7 +221,10 @@ void readListeners(const json& j, std::vector<PersistentListener>& out, ReadCont
             if (!t->method(l.method)) c.fail(l.component + " has no operation " + l.method);
         }
         if (e.contains("arg")) l.arg = e["arg"];
-        if (e.contains("dynamic")) l.dynamic = e["dynamic"].get<bool>();
+        if (e.contains("dynamic")) {
+            if (!e["dynamic"].is_boolean()) c.fail("listener \"dynamic\" takes true or false");
+            l.dynamic = e["dynamic"].get<bool>();
+        }
         {
             ReadContext::Scope st(c, "target");
             c.reference(l.targetPath, [&l](GameObject* g) { l.target = g; });

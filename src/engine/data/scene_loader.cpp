@@ -362,6 +362,10 @@ void installSceneLoader(const std::string& dataDir) {
         } catch (const DataError& e) {
             error = e.what();
             return nullptr;
+        } catch (const std::exception& e) {
+            // A component's own setter may throw; the scene is refused all the same.
+            error = path + ": " + e.what();
+            return nullptr;
         }
     };
     loader.build = [](const std::shared_ptr<void>& prepared, Scene& scene, std::string& error) {

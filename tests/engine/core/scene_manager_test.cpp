@@ -44,6 +44,14 @@ TEST_F(Scenes, APlainLoadSwitchesAtTheEndOfTheFrameAndSurvivorsStay) {
     EXPECT_TRUE(survivorRef);
     EXPECT_GE(probe::count("start:destroy"), 1u);
     EXPECT_EQ(probe::count("b:awake"), 1u);
+
+    // A survivor made just before a switch, not yet started, still gets its start.
+    GameObject* radio = GameObject::create("Radio");
+    radio->addComponent<Probe>()->label = "radio";
+    dontDestroyOnLoad(radio);
+    ASSERT_TRUE(SceneManager::loadSceneNow("level_a"));
+    world().frame(1.0 / 60);
+    EXPECT_EQ(probe::count("radio:start"), 1u);
 }
 
 TEST_F(Scenes, AnAsynchronousLoadHoldsAtNinetyPercentUntilAllowed) {
