@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/app/app.h"
 #include "engine/app/scene_seam.h"
@@ -300,4 +301,23 @@ TEST_F(Driver, LoadRepliesOnceTheSceneHasSwitched) {
     EXPECT_EQ(run({{"cmd", "scene"}})["name"], "menu");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(Driver, ARefusedLoadAnswersWithTheLoadersReasonAndTheSceneStays) {
+    if (!engine::sceneLoadingBuilt() || &engine::installSceneLoader == nullptr) GTEST_SKIP() << "no scene loader";
+    // A copy of the game's data whose menu scene file is broken.
+    fs::path assets = fs::path(dir) / "assets";
+    fs::create_directories(assets / "scenes");
+    fs::create_directories(assets / "prefabs");
+    fs::copy_file(fs::path(engine::assetsDir()) / "project.json", assets / "project.json");
+    std::ofstream(assets / "scenes" / "menu.json") << "{\"name\": \"menu\", \"objects\": [";
+    engine::installSceneLoader(assets.string());
+
+    json refused = run({{"cmd", "load"}, {"index", 0}});
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_NE(refused["error"].get<std::string>().find("menu.json"), std::string::npos) << refused;
+    EXPECT_EQ(run({{"cmd", "find"}, {"path", "Soldier[2]"}})["ok"], true);
+    engine::installSceneLoader(engine::assetsDir());
+}
 }  // namespace
