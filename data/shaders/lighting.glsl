@@ -1,0 +1,43 @@
+// Sun, hemisphere ambient, shadow map and linear fog shared by the lit shaders.
+uniform vec3 u_cameraPos;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_fogParams;
+uniform vec3 u_fogColor;
+uniform sampler2D u_shadowMap;
+uniform vec2 u_shadowParams;
+uniform float u_receiveShadows;
+
+float shadowLight(vec4 shadowPos, float ndl) {
+    if (u_shadowParams.x <= 0.0 || u_receiveShadows < 0.5) return 1.0;
+    vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.003 * (1.0 - ndl);
+    float t = u_shadowParams.y;
+    float lit = 0.0;
+    lit += step(p.z - bias, texture(u_shadowMap, p.xy + vec2(-t, -t)).r);
+    lit += step(p.z - bias, texture(u_shadowMap, p.xy + vec2(t, -t)).r);
+    lit += step(p.z - bias, texture(u_shadowMap, p.xy + vec2(-t, t)).r);
+    lit += step(p.z - bias, texture(u_shadowMap, p.xy + vec2(t, t)).r);
+    return 1.0 - u_shadowParams.x * (1.0 - lit * 0.25);
+}
+
+vec3 litColor(vec3 albedo, vec3 n, vec3 world, vec4 shadowPos, float gloss) {
+    vec3 l = -normalize(u_lightDir);
+    float ndl = max(dot(n, l), 0.0);
+    float sh = ndl > 0.0 ? shadowLight(shadowPos, ndl) : 1.0;
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    vec3 v = normalize(u_cameraPos - world);
+    vec3 h = normalize(l + v);
+    float spec = gloss > 0.0 && ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.6 : 0.0;
+    return albedo * (ambient + u_lightColor * ndl * sh) + u_lightColor * spec * sh;
+}
+
+vec3 applyFog(vec3 c, vec3 world) {
+    if (u_fogParams.z < 0.5) return c;
+    float d = length(world - u_cameraPos);
+    float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 0.001), 0.0, 1.0);
+    return mix(u_fogColor, c, f);
+}

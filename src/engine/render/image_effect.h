@@ -1,0 +1,35 @@
+#pragma once
+// Full-screen image effects on a camera: every enabled ImageEffect on the camera's object
+// runs in component order, each reading the previous one's output, after the camera has
+// drawn. Graphics::blit copies a texture into a target through a material.
+#include "engine/core/component.h"
+#include "engine/data/registry.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class ImageEffect : public Behaviour {
+public:
+    // Writes the effect of `source` into `destination`. The default copies.
+    virtual void onRenderImage(RenderTexture& source, RenderTexture& destination);
+    static void describe(Describe<ImageEffect>& d) {}
+};
+
+namespace Graphics {
+// Draws `source` over all of `destination` (nullptr: the frame being presented) through
+// `material`'s shader, with the source bound as "_MainTex"; a plain copy without material.
+// `pass` is kept for effects written with several passes; our shaders have one.
+void blit(Texture* source, RenderTexture* destination, Material* material = nullptr, int pass = -1);
+inline void blit(Texture& source, RenderTexture& destination, Material* material = nullptr, int pass = -1) {
+    blit(&source, &destination, material, pass);
+}
+}  // namespace Graphics
+
+namespace SystemInfo {
+// Full-screen effects need render textures and shaders: true wherever we run (headless
+// too, so that game logic behaves the same without a display).
+bool supportsImageEffects();
+}  // namespace SystemInfo
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/render/light.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+Light* Light::main() {
+    for (auto* l : findObjectsOfType<Light>())
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+ENGINE_REGISTER(Light)
+void Light::describe(Describe<Light>& d) {
+    d.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("shadowDistance", &Light::shadowDistance);
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/render/material.h"
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_context.h"
+
+namespace engine {
+namespace {
+std::map<std::string, std::shared_ptr<Material>>& namedMaterials() {
+    static std::map<std::string, std::shared_ptr<Material>> m;
+    return m;
+}
+}  // namespace
+
+Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
+    if (shader_) name = shader_->name();
+    // Lit surfaces start white and dark: a property only glows once someone sets it.
+    if (!shader_ || shader_->declares("_Color")) setColor("_Color", glm::vec4(1));
+    if (shader_ && shader_->declares("_EmissionColor")) setColor("_EmissionColor", glm::vec4(0, 0, 0, 1));
+}
+
+std::shared_ptr<Material> Material::create(const std::string& shaderName) {
+    return std::make_shared<Material>(Shader::find(shaderName));
+}
+
+std::shared_ptr<Material> Material::clone() const {
+    auto m = std::make_shared<Material>(*this);
+    m->name = name + " (Instance)";
+    return m;
+}
+
+void Material::setVector(const std::string& p, const glm::vec4& v) {
+    auto& e = values_[p];
+    e.type = ShaderPropertyType::Vector;
+    e.v = v;
+}
+
+glm::vec4 Material::getVector(const std::string& p) const {
+    auto it = values_.find(p);
+    if (it == values_.end() || it->second.type != ShaderPropertyType::Vector) return glm::vec4(0);
+    return it->second.v;
+}
+
+void Material::setFloat(const std::string& p, float f) {
+    auto& e = values_[p];
+    e.type = ShaderPropertyType::Float;
+    e.f = f;
+}
+
+float Material::getFloat(const std::string& p) const {
+    auto it = values_.find(p);
+    if (it == values_.end() || it->second.type != ShaderPropertyType::Float) return 0;
+    return it->second.f;
+}
+
+void Material::setTexture(const std::string& p, std::shared_ptr<Texture> t) {
+    auto& e = values_[p];
+    e.type = ShaderPropertyType::Texture;
+    e.texture = std::move(t);
+}
+
+std::shared_ptr<Texture> Material::getTexture(const std::string& p) const {
+    auto it = values_.find(p);
+    if (it == values_.end() || it->second.type != ShaderPropertyType::Texture) return nullptr;
+    return it->second.texture;
+}
+
+bool Material::hasProperty(const std::string& p) const {
+    return values_.count(p) > 0 || (shader_ && shader_->declares(p));
+}
+
+bool Material::bind(int unit) const {
+    if (!shader_ || !render::hasContext()) return false;
+    unsigned prog = shader_->program();
+    if (!prog) return false;
+    glUseProgram(prog);
+    // Every declared texture gets a unit, an unset one samples white (or black for masks
+    // that an effect forgot: an empty texture must still render).
+    for (auto& [name, type] : shader_->properties()) {
+        int loc = shader_->uniform(name);
+        if (loc < 0) continue;
+        auto it = values_.find(name);
+        if (type == ShaderPropertyType::Texture) {
+            Texture* t = (it != values_.end() && it->second.texture) ? it->second.texture.get() : nullptr;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            unsigned id = t ? t->glTexture() : Texture2D::white()->glTexture();
+            glBindTexture(GL_TEXTURE_2D, id);
+            glUniform1i(loc, unit);
+            unit++;
+        } else if (it != values_.end()) {
+            if (it->second.type == ShaderPropertyType::Float) glUniform1f(loc, it->second.f);
+            else glUniform4fv(loc, 1, &it->second.v[0]);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+std::shared_ptr<Material> materialFromJson(const json& j, ReadContext& c) {
+    if (!j.is_object()) c.fail("expected a material object or name, got " + j.dump());
+    std::string shaderName = "Standard";
+    if (j.contains("shader")) {
+        ReadContext::Scope s(c, "shader");
+        if (!j["shader"].is_string()) c.fail("expected a shader name, got " + j["shader"].dump());
+        shaderName = j["shader"].get<std::string>();
+    }
+    auto shader = Shader::find(shaderName);
+    if (!shader) {
+        ReadContext::Scope s(c, "shader");
+        c.fail("no shader named \"" + shaderName + "\"");
+    }
+    auto m = std::make_shared<Material>(shader);
+    for (auto& [key, v] : j.items()) {
+        if (key == "shader") continue;
+        ReadContext::Scope s(c, key);
+        if (key == "name") {
+            if (!v.is_string()) c.fail("expected a text");
+            m->name = v.get<std::string>();
+        } else if (v.is_number()) {
+            m->setFloat(key, v.get<float>());
+        } else if (v.is_string()) {
+            auto t = Texture2D::find(v.get<std::string>());
+            if (!t) c.fail("no texture named \"" + v.get<std::string>() + "\"");
+            m->setTexture(key, t);
+        } else if (v.is_null()) {
+            m->setTexture(key, nullptr);
+        } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            glm::vec4 x(0, 0, 0, 1);
+            for (size_t i = 0; i < v.size(); i++) {
+                if (!v[i].is_number()) c.fail("expected numbers, got " + v.dump());
+                x[int(i)] = v[i].get<float>();
+            }
+            m->setVector(key, x);
+        } else {
+            c.fail("expected a number, a colour or vector of 3 or 4 numbers, or a texture name, got " + v.dump());
+        }
+    }
+    return m;
+}
+
+json materialToJson(const Material& m) {
+    json j = json::object();
+    if (m.shader()) j["shader"] = m.shader()->name();
+    for (auto& [name, v] : m.values()) {
+        if (v.type == ShaderPropertyType::Float) j[name] = v.f;
+        else if (v.type == ShaderPropertyType::Vector) j[name] = {v.v.x, v.v.y, v.v.z, v.v.w};
+        else j[name] = v.texture ? json(v.texture->name) : json(nullptr);
+    }
+    return j;
+}
+
+std::shared_ptr<Material> Material::find(const std::string& name) {
+    auto& all = namedMaterials();
+    if (auto it = all.find(name); it != all.end()) return it->second;
+    if (!validAssetPath(name)) {
+        log::error("Material \"", name, "\" is not a valid material name");
+        return nullptr;
+    }
+    std::string path = std::string(LONGSHOT_SOURCE_DATA_DIR) + "/materials/" + name + ".json";
+    std::ifstream f(path);
+    if (!f) {
+        log::error("Material \"", name, "\" not found (", path, ")");
+        return nullptr;
+    }
+    json j;
+    try {
+        j = json::parse(f);
+    } catch (const json::parse_error& e) {
+        throw DataError(path, "", e.what());
+    }
+    ReadContext c;
+    c.file = path;
+    auto m = materialFromJson(j, c);
+    if (m->name.empty() || m->name == (m->shader() ? m->shader()->name() : "")) m->name = name;
+    all[name] = m;
+    return m;
+}
+
+json Codec<std::shared_ptr<Material>>::write(const std::shared_ptr<Material>& m) {
+    if (!m) return nullptr;
+    if (auto it = namedMaterials().find(m->name); it != namedMaterials().end() && it->second == m) return m->name;
+    return materialToJson(*m);
+}
+
+void Codec<std::shared_ptr<Material>>::read(const json& j, std::shared_ptr<Material>& m, ReadContext& c) {
+    if (j.is_null()) {
+        m = nullptr;
+        return;
+    }
+    if (j.is_string()) {
+        std::string name = j.get<std::string>();
+        if (!validAssetPath(name)) c.fail("\"" + name + "\" is not a valid material name");
+        try {
+            m = Material::find(name);
+        } catch (const DataError& e) {
+            c.fail("material \"" + name + "\" is broken: " + e.what());
+        }
+        if (!m) c.fail("no material named \"" + name + "\" in data/materials");
+        return;
+    }
+    m = materialFromJson(j, c);
+}
+
+void Codec<std::shared_ptr<Texture2D>>::read(const json& j, std::shared_ptr<Texture2D>& t, ReadContext& c) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        t = nullptr;
+        return;
+    }
+    if (!j.is_string()) c.fail("expected a texture name, got " + j.dump());
+    t = Texture2D::find(j.get<std::string>());
+    if (!t) c.fail("no texture named \"" + j.get<std::string>() + "\"");
+}
+
+}  // namespace engine

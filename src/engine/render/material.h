@@ -1,0 +1,82 @@
+#pragma once
+// A material: a shader found by name plus named properties (colours, floats, vectors,
+// textures). "_Color", "_MainTex" and "_EmissionColor" are the lit shader's; any name a
+// shader declares as a uniform is a property. Materials are shared through shared_ptr; a
+// renderer's material() is its own copy, made on first use.
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/data/codec.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Material {
+public:
+    explicit Material(std::shared_ptr<Shader> shader);
+    // A material of the shader of that name; its shader is nullptr when not found (logged).
+    static std::shared_ptr<Material> create(const std::string& shaderName);
+    // A named material from data/materials/<name>.json, loaded once and shared.
+    static std::shared_ptr<Material> find(const std::string& name);
+    std::shared_ptr<Material> clone() const;
+
+    std::string name;
+    const std::shared_ptr<Shader>& shader() const { return shader_; }
+    void setShader(std::shared_ptr<Shader> shader) { shader_ = std::move(shader); }
+
+    void setColor(const std::string& property, const glm::vec4& value) { setVector(property, value); }
+    glm::vec4 getColor(const std::string& property) const { return getVector(property); }
+    void setVector(const std::string& property, const glm::vec4& value);
+    glm::vec4 getVector(const std::string& property) const;
+    void setFloat(const std::string& property, float value);
+    float getFloat(const std::string& property) const;
+    void setTexture(const std::string& property, std::shared_ptr<Texture> texture);
+    std::shared_ptr<Texture> getTexture(const std::string& property) const;
+    // Declared by the shader, or set on this material.
+    bool hasProperty(const std::string& property) const;
+
+    glm::vec4 color() const { return getColor("_Color"); }
+    void setColor(const glm::vec4& c) { setColor("_Color", c); }
+    std::shared_ptr<Texture> mainTexture() const { return getTexture("_MainTex"); }
+    void setMainTexture(std::shared_ptr<Texture> t) { setTexture("_MainTex", std::move(t)); }
+
+    // Binds the program and every property; textures from unit `firstUnit` on. Returns false
+    // when the shader cannot be used.
+    bool bind(int firstUnit = 0) const;
+
+    struct Value {
+        ShaderPropertyType type = ShaderPropertyType::Float;
+        float f = 0;
+        glm::vec4 v{0.f};
+        std::shared_ptr<Texture> texture;
+    };
+    const std::map<std::string, Value>& values() const { return values_; }
+
+private:
+    std::shared_ptr<Shader> shader_;
+    std::map<std::string, Value> values_;
+};
+
+// Reads a material's properties from JSON ({"shader": "Standard", "_Color": [1,0,0,1],
+// "_MainTex": "noise", "_Glossiness": 0.2}); errors name the property.
+std::shared_ptr<Material> materialFromJson(const json& j, ReadContext& c);
+json materialToJson(const Material& m);
+
+// Scene files give a material inline or by the name of a file in data/materials.
+template <>
+struct Codec<std::shared_ptr<Material>> {
+    static json write(const std::shared_ptr<Material>& m);
+    static void read(const json& j, std::shared_ptr<Material>& m, ReadContext& c);
+};
+
+// Textures made in code, by name.
+template <>
+struct Codec<std::shared_ptr<Texture2D>> {
+    static json write(const std::shared_ptr<Texture2D>& t) { return t ? json(t->name) : json(nullptr); }
+    static void read(const json& j, std::shared_ptr<Texture2D>& t, ReadContext& c);
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+    return materials_.empty() ? nullptr : materials_.front();
+}
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
+    if (materials_.empty()) materials_.resize(1);
+    materials_[0] = std::move(m);
+    instanced_.resize(materials_.size());
+    instanced_[0] = false;
+}
+
+void MeshRenderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    materials_ = std::move(m);
+    instanced_.assign(materials_.size(), false);
+}
+
+Material* MeshRenderer::material() {
+    if (materials_.empty()) setSharedMaterial(Material::create("Standard"));
+    return materials().front();
+}
+
+std::vector<Material*> MeshRenderer::materials() {
+    instanced_.resize(materials_.size());
+    std::vector<Material*> out;
+    for (size_t i = 0; i < materials_.size(); i++) {
+        if (!materials_[i]) materials_[i] = Material::create("Standard");
+        if (!instanced_[i]) {
+            materials_[i] = materials_[i]->clone();
+            instanced_[i] = true;
+        }
+        out.push_back(materials_[i].get());
+    }
+    return out;
+}
+
+ENGINE_REGISTER(MeshFilter)
+void MeshFilter::describe(Describe<MeshFilter>& d) { d.field("mesh", &MeshFilter::mesh); }
+
+ENGINE_REGISTER(MeshRenderer)
+void MeshRenderer::describe(Describe<MeshRenderer>& d) {
+    d.field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .property<std::shared_ptr<Material>>(
+            "material", [](const MeshRenderer& r) { return r.sharedMaterial(); },
+            [](MeshRenderer& r, std::shared_ptr<Material> m) { r.setSharedMaterial(std::move(m)); })
+        .property<std::vector<std::shared_ptr<Material>>>(
+            "materials", [](const MeshRenderer& r) { return r.sharedMaterials(); },
+            [](MeshRenderer& r, std::vector<std::shared_ptr<Material>> m) { r.setSharedMaterials(std::move(m)); });
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The render pass of the frame: shadow map, then every enabled camera in depth order into the
+// scene target at the render resolution (its image effects chained through render
+// textures), then the scene target scaled onto the screen. The widgets draw after this
+// (their System has a higher order) into the default framebuffer.
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::render {
+
+class RenderSystem : public System {
+public:
+    static RenderSystem& get();
+    int order() const override { return 100; }
+    void render() override;
+
+    // The size the 3D view is drawn at: the render resolution's height with the screen's
+    // aspect ratio (never larger than the screen).
+    static glm::ivec2 renderSize();
+
+    void blit(Texture* source, RenderTexture* destination, Material* material);
+    // Drops every GL object (before the context goes away).
+    void releaseGl();
+
+private:
+    void renderShadows();
+    void renderCamera(Camera& camera, RenderTexture& target);
+    void drawScene(Camera& camera, unsigned framebuffer, glm::ivec4 viewport, glm::ivec2 targetSize);
+    void drawSky(Camera& camera);
+    void setCommonUniforms(Shader& shader, const glm::mat4& model);
+    void fullScreenQuad();
+
+    std::shared_ptr<RenderTexture> sceneTarget_;
+    unsigned quadVao_ = 0, quadVbo_ = 0;
+    unsigned particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
+    size_t particleIndexCount_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 2048;
+    bool shadowsOn_ = false;
+    glm::mat4 lightViewProj_{1.f};
+    glm::mat4 viewProj_{1.f};
+    glm::vec3 cameraPos_{0.f};
+    std::shared_ptr<Material> copyMaterial_, skyMaterial_;
+    std::shared_ptr<Shader> shadowShader_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,60 @@
+#pragma once
+// A shader program found by name. Sources live in data/shaders/<name>.glsl (a name may hold
+// folders, "Hidden/NightVision"); one file carries both stages between "#ifdef VERTEX" and
+// "#ifdef FRAGMENT". A file without a vertex stage is a full-screen shader (image effects,
+// blits): it gets the standard screen-quad vertex stage and reads `in vec2 uv`.
+// Every source is written in the subset shared by GLSL 3.30 core and GLSL ES 3.00 and is
+// compiled with "#version 330 core" on desktops and "#version 300 es" (plus precision) on
+// phones.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class ShaderPropertyType { Float, Vector, Texture };
+
+class Shader {
+public:
+    // The shader of that name, loaded on first use; nullptr when no source exists (logged).
+    static std::shared_ptr<Shader> find(const std::string& name);
+    // Shaders made in code (tests, generated effects) join the same lookup.
+    static std::shared_ptr<Shader> addSource(const std::string& name, const std::string& source);
+    // Forgets compiled programs (the GL context went away).
+    static void releaseAll();
+
+    const std::string& name() const { return name_; }
+    const std::string& source() const { return source_; }
+    bool fullScreen() const { return fullScreen_; }
+    // Headless: true when the source exists. With GL: the program compiled and linked.
+    bool isSupported();
+    // Properties the shader declares (uniforms not starting with "u_").
+    const std::map<std::string, ShaderPropertyType>& properties() const { return properties_; }
+    bool declares(const std::string& property) const { return properties_.count(property) > 0; }
+
+    // The full text a stage is compiled from, for desktop or ES.
+    static std::string stageSource(const std::string& body, bool vertex, bool es, bool fullScreen);
+
+    // GL side (valid only with a context).
+    unsigned program();  // 0 when it failed to build
+    int uniform(const std::string& name);
+    const std::string& buildError() const { return error_; }
+
+    Shader(std::string name, std::string source);
+
+private:
+    void build();
+    std::string name_, source_, error_;
+    bool fullScreen_ = false;
+    std::map<std::string, ShaderPropertyType> properties_;
+    bool built_ = false;
+    unsigned program_ = 0;
+    std::map<std::string, int> uniforms_;
+};
+
+// A valid shader name: folders and file stems of letters, digits, '_', '-', '.', ' ';
+// no segment empty or starting with '.', so a name from a scene cannot leave data/shaders.
+bool validAssetPath(const std::string& name);
+
+}  // namespace engine

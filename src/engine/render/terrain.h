@@ -1,0 +1,44 @@
+#pragma once
+// The landscape: a height field (generated from a seed and hill parameters, or given) drawn
+// with grass on the flats, dirt low down and rock on the steep slopes.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/data/registry.h"
+#include "engine/render/height_field.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class Terrain : public Behaviour {
+public:
+    glm::vec3 size{200.f, 25.f, 200.f};
+    int resolution = 129;
+    HillParams hills;
+    std::vector<float> heights;  // given heights (normalised, resolution²); empty: generated
+    glm::vec4 grassColor{0.36f, 0.52f, 0.22f, 1.f};
+    glm::vec4 dirtColor{0.5f, 0.42f, 0.3f, 1.f};
+    glm::vec4 rockColor{0.5f, 0.5f, 0.5f, 1.f};
+    std::shared_ptr<Material> material;  // "Terrain" shader when unset
+
+    // The height field as configured (rebuilt when fields changed).
+    const HeightField& heightField();
+    // Height of the ground at a world point (the terrain is not rotated or scaled).
+    float heightAt(float worldX, float worldZ);
+    glm::vec3 normalAt(float worldX, float worldZ);
+    // Rebuild after changing fields in code.
+    void rebuild();
+
+    Mesh* mesh();
+    Material* drawMaterial();
+    void awake() override;
+    static void describe(Describe<Terrain>& d);
+
+private:
+    HeightField field_;
+    std::shared_ptr<Mesh> mesh_;
+    bool dirty_ = true;
+};
+
+}  // namespace engine

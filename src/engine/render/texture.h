@@ -1,0 +1,80 @@
+#pragma once
+// Textures: Texture2D from pixels (kept on the CPU side, uploaded when drawn) with a table of
+// textures made in code and found by name, and RenderTexture, a colour + depth target that
+// cameras and image effects draw into.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Repeat, Clamp };
+
+class Texture {
+public:
+    virtual ~Texture() = default;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Repeat;
+    // The GL texture to sample (uploads first if needed); 0 without a context.
+    virtual unsigned glTexture() = 0;
+
+protected:
+    int width_ = 0, height_ = 0;
+};
+
+class Texture2D : public Texture {
+public:
+    Texture2D(int width, int height);
+    ~Texture2D() override;
+
+    // RGBA, row 0 at the bottom (as GL reads them).
+    void setPixel(int x, int y, const glm::vec4& color);
+    glm::vec4 getPixel(int x, int y) const;
+    void setPixels(std::vector<uint8_t> rgba);  // width*height*4 bytes
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Marks the pixels changed; the next draw uploads them.
+    void apply() { dirty_ = true; }
+    unsigned glTexture() override;
+
+    // Textures made in code, shared by name ("white", "black" are always there).
+    static std::shared_ptr<Texture2D> find(const std::string& name);
+    static void add(const std::string& name, std::shared_ptr<Texture2D> texture);
+    static std::shared_ptr<Texture2D> white();
+    static std::shared_ptr<Texture2D> black();
+    static void releaseAll();  // the context went away
+
+private:
+    std::vector<uint8_t> pixels_;
+    unsigned tex_ = 0;
+    bool dirty_ = true;
+};
+
+class RenderTexture : public Texture {
+public:
+    RenderTexture(int width, int height, bool depth = true);
+    ~RenderTexture() override;
+    unsigned glTexture() override;
+    unsigned framebuffer();  // 0 without a context
+    bool hasDepth() const { return depth_; }
+
+    // A pooled target of that size; give it back with releaseTemporary.
+    static std::shared_ptr<RenderTexture> getTemporary(int width, int height, bool depth = true);
+    static void releaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    static void releaseAll();
+
+    // Reads the colour back (RGBA, bottom row first).
+    std::vector<uint8_t> readPixels();
+
+private:
+    void create();
+    bool depth_;
+    unsigned fbo_ = 0, tex_ = 0, rbo_ = 0;
+};
+
+}  // namespace engine
