@@ -182,6 +182,7 @@ int runApp(int argc, char** argv) {
     if (o.backend != Backend::Headless) {
         if (!a.factory) {
             std::fprintf(stderr, "longshot: no display back end in this build; use --headless\n");
+            log::error("longshot: no display back end in this build");
             return shutDown(1);
         }
         std::string displayError;

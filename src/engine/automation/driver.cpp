@@ -140,10 +140,20 @@ std::string handleLine(const std::string& line) {
         // The parser's message says where the line went wrong ("at line 1, column 9").
         std::string why = e.what();
         if (auto p = why.find("parse error"); p != std::string::npos) why = why.substr(p);
-        return json{{"ok", false}, {"error", "malformed command line: " + why}}.dump();
+        nlohmann::ordered_json out;
+        out["ok"] = false;
+        out["error"] = "malformed command line: " + why;
+        return out.dump();
     }
+    // "ok" (and "id") lead the reply so a reader sees the outcome first.
+    json reply = handle(command);
+    nlohmann::ordered_json out;
+    out["ok"] = reply["ok"];
+    if (reply.contains("id")) out["id"] = reply["id"];
+    for (auto& [k, v] : reply.items())
+        if (k != "ok" && k != "id") out[k] = v;
     // Replies must stay one line of valid JSON even if a handler produced broken UTF-8.
-    return handle(command).dump(-1, ' ', false, json::error_handler_t::replace);
+    return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 int run() {
