@@ -2,4 +2,6 @@
 // and the window (or runs headless) and drives the frame loop.
 #include "engine/app/app.h"
 
-int main(int argc, char** argv) { return engine::runApp(argc, argv); }
+int main(int argc, char** argv) {
+    return engine::runApp(argc, argv);
+}

@@ -70,7 +70,8 @@ bool loadFirstScene(const Options& o) {
     bool ok = o.scene ? SceneManager::loadSceneNow(*o.scene, &error)
                       : SceneManager::loadSceneNow(o.level.value_or(0), &error);
     if (!ok) {
-        std::string what = o.scene ? "scene " + *o.scene : "build index " + std::to_string(o.level.value_or(0));
+        std::string what =
+            o.scene ? "scene " + *o.scene : "build index " + std::to_string(o.level.value_or(0));
         std::fprintf(stderr, "longshot: cannot start with %s: %s\n", what.c_str(), error.c_str());
         log::error("longshot: cannot start with ", what, ": ", error);
     }
@@ -97,19 +98,31 @@ int frameLoop(const Options& o) {
 }
 }  // namespace
 
-const Options& options() { return app().options; }
+const Options& options() {
+    return app().options;
+}
 
 void requestQuit(int status) {
     app().quit = true;
     app().status = status;
 }
-bool quitRequested() { return app().quit; }
-int quitStatus() { return app().status; }
+bool quitRequested() {
+    return app().quit;
+}
+int quitStatus() {
+    return app().status;
+}
 
-void addStartupHook(std::function<void(const Options&)> hook) { app().hooks.push_back(std::move(hook)); }
+void addStartupHook(std::function<void(const Options&)> hook) {
+    app().hooks.push_back(std::move(hook));
+}
 
-void setDisplayFactory(DisplayFactory factory) { app().factory = std::move(factory); }
-Display* display() { return app().display.get(); }
+void setDisplayFactory(DisplayFactory factory) {
+    app().factory = std::move(factory);
+}
+Display* display() {
+    return app().display.get();
+}
 
 void runFrame(double dt) {
     World::get().frame(dt);
@@ -126,7 +139,8 @@ std::string assetsDir() {
 }
 
 std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "longshot").string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "longshot").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "longshot").string();
     return (fs::temp_directory_path() / "longshot").string();
@@ -138,12 +152,17 @@ int runApp(int argc, char** argv) {
     std::string error;
     Options o;
     switch (parseOptions(args, o, error)) {
-        case ParseOutcome::Help: std::fputs(usageText().c_str(), stdout); return 0;
-        case ParseOutcome::Version: std::printf("longshot %s\n", LONGSHOT_VERSION); return 0;
+        case ParseOutcome::Help:
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        case ParseOutcome::Version:
+            std::printf("longshot %s\n", LONGSHOT_VERSION);
+            return 0;
         case ParseOutcome::Error:
             std::fprintf(stderr, "longshot: %s\n%s", error.c_str(), usageText().c_str());
             return 2;
-        case ParseOutcome::Run: break;
+        case ParseOutcome::Run:
+            break;
     }
 
     // Data folder, then the log file in it, then the store.
@@ -173,7 +192,8 @@ int runApp(int argc, char** argv) {
         try {
             installSceneLoader(assets);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "longshot: cannot read the game's data in %s: %s\n", assets.c_str(), e.what());
+            std::fprintf(stderr, "longshot: cannot read the game's data in %s: %s\n", assets.c_str(),
+                         e.what());
             log::error("longshot: cannot read the game's data in ", assets, ": ", e.what());
             return shutDown(1);
         }

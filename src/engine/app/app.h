@@ -11,14 +11,14 @@ enum class Backend { Windowed, Offscreen, Headless };
 struct Options {
     Backend backend = Backend::Windowed;
     bool automation = false;
-    std::string dataDir;            // resolved: --data-dir or $XDG_DATA_HOME/longshot
+    std::string dataDir;  // resolved: --data-dir or $XDG_DATA_HOME/longshot
     std::optional<unsigned long long> seed;
-    double dt = 1.0 / 60.0;         // fixed frame time of headless and offscreen runs
-    std::optional<int> level;       // --level N
+    double dt = 1.0 / 60.0;            // fixed frame time of headless and offscreen runs
+    std::optional<int> level;          // --level N
     std::optional<std::string> scene;  // --scene NAME
-    std::optional<long> frames;     // --frames N
-    std::optional<double> seconds;  // --seconds S
-    std::optional<int> memoryMb;    // --memory-mb N
+    std::optional<long> frames;        // --frames N
+    std::optional<double> seconds;     // --seconds S
+    std::optional<int> memoryMb;       // --memory-mb N
     std::optional<std::string> clock;  // --clock DATETIME
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;

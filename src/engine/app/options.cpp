@@ -1,7 +1,7 @@
 #include "engine/app/options.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -123,7 +123,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, Options& out, st
             out.seed = s;
         } else if (name == "--dt") {
             if (!takeValue("seconds")) return ParseOutcome::Error;
-            if (!parseDouble(value, d) || d <= 0 || d > 0.25) return bad("expected seconds above 0 and at most 0.25");
+            if (!parseDouble(value, d) || d <= 0 || d > 0.25)
+                return bad("expected seconds above 0 and at most 0.25");
             out.dt = d;
         } else if (name == "--level") {
             if (!takeValue("a level number")) return ParseOutcome::Error;

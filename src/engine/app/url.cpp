@@ -30,9 +30,12 @@ bool startsWithNoCase(const std::string& s, std::string_view prefix) {
 
 bool isOpenableUrl(const std::string& url) {
     size_t hostAt = 0;
-    if (startsWithNoCase(url, "https://")) hostAt = 8;
-    else if (startsWithNoCase(url, "http://")) hostAt = 7;
-    else return false;
+    if (startsWithNoCase(url, "https://"))
+        hostAt = 8;
+    else if (startsWithNoCase(url, "http://"))
+        hostAt = 7;
+    else
+        return false;
     if (url.size() <= hostAt || url[hostAt] == '/') return false;  // no host
     return std::none_of(url.begin(), url.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
@@ -65,8 +68,14 @@ bool openUrl(const std::string& url) {
     return true;
 }
 
-void setRecordUrls(bool record) { recordUrls = record; }
-const std::vector<std::string>& openedUrls() { return opened; }
-void clearOpenedUrls() { opened.clear(); }
+void setRecordUrls(bool record) {
+    recordUrls = record;
+}
+const std::vector<std::string>& openedUrls() {
+    return opened;
+}
+void clearOpenedUrls() {
+    opened.clear();
+}
 
 }  // namespace engine

@@ -75,12 +75,18 @@ void writeField(GameObject& go, const std::string& component, const std::string&
     if (component == "Transform") {
         Transform& t = go.transform();
         glm::vec3 v = fromJson<glm::vec3>(value, ctx);
-        if (field == "position") t.setPosition(v);
-        else if (field == "localPosition") t.setLocalPosition(v);
-        else if (field == "eulerAngles") t.setEulerAngles(v);
-        else if (field == "localEulerAngles") t.setLocalEulerAngles(v);
-        else if (field == "localScale") t.setLocalScale(v);
-        else throw CommandError("Transform has no field " + field);
+        if (field == "position")
+            t.setPosition(v);
+        else if (field == "localPosition")
+            t.setLocalPosition(v);
+        else if (field == "eulerAngles")
+            t.setEulerAngles(v);
+        else if (field == "localEulerAngles")
+            t.setLocalEulerAngles(v);
+        else if (field == "localScale")
+            t.setLocalScale(v);
+        else
+            throw CommandError("Transform has no field " + field);
         return;
     }
     Component& c = componentAt(go, component);
@@ -114,7 +120,8 @@ void collectWith(GameObject& go, const std::string& component, json& paths) {
 
 void cmdLoad(const json& c, json& r) {
     long long index = intField(c, "index");
-    if (!sceneLoadingBuilt()) throw CommandError("load is not available: scene loading is not part of this build");
+    if (!sceneLoadingBuilt())
+        throw CommandError("load is not available: scene loading is not part of this build");
     if (&SceneManager::sceneCountInBuildSettings != nullptr) {
         int count = SceneManager::sceneCountInBuildSettings();
         if (index < 0 || index >= count)
@@ -132,7 +139,8 @@ void cmdLoad(const json& c, json& r) {
         for (size_t i = std::min(logMark, lines.size()); i < lines.size(); i++) why = lines[i];
         throw CommandError(why);
     }
-    if (!op->isDone) throw CommandError("the load of build index " + std::to_string(index) + " did not finish");
+    if (!op->isDone)
+        throw CommandError("the load of build index " + std::to_string(index) + " did not finish");
     r["index"] = World::get().activeScene().buildIndex();
     r["name"] = World::get().activeScene().name();
 }
@@ -168,7 +176,8 @@ void cmdWaitUntil(const json& c, json& r) {
     }
     std::string what = component + "." + field + " of " + path;
     if (!lastProblem.empty())
-        throw CommandError("timed out after " + json(timeout).dump() + " s waiting for " + what + ": " + lastProblem);
+        throw CommandError("timed out after " + json(timeout).dump() + " s waiting for " + what + ": " +
+                           lastProblem);
     throw CommandError("timed out after " + json(timeout).dump() + " s waiting for " + what + " to equal " +
                        equals.dump() + "; last value " + last.dump());
 }
@@ -180,8 +189,10 @@ void cmdCall(const json& c, json& r) {
     json args = c.contains("args") ? c["args"] : json::array();
     if (!args.is_array()) throw CommandError("field \"args\" must be an array");
     if (component == "GameObject") {
-        if (method != "SetActive") throw CommandError("GameObject has no operation " + method + " (SetActive)");
-        if (args.size() != 1 || !args[0].is_boolean()) throw CommandError("GameObject.SetActive takes one boolean");
+        if (method != "SetActive")
+            throw CommandError("GameObject has no operation " + method + " (SetActive)");
+        if (args.size() != 1 || !args[0].is_boolean())
+            throw CommandError("GameObject.SetActive takes one boolean");
         go.setActive(args[0].get<bool>());
         return;
     }
@@ -204,7 +215,8 @@ void cmdSetPrefs(const json& c, json& r) {
         saved = Prefs::setString(key, v.get<std::string>());
     } else if (v.is_number()) {
         long long n = intField(c, "value");
-        if (n < INT32_MIN || n > INT32_MAX) throw CommandError("value " + v.dump() + " does not fit a 32-bit integer");
+        if (n < INT32_MIN || n > INT32_MAX)
+            throw CommandError("value " + v.dump() + " does not fit a 32-bit integer");
         saved = Prefs::setInt(key, int(n));
     } else {
         throw CommandError("field \"value\" must be an integer or a text, got " + v.dump());
@@ -218,7 +230,8 @@ void cmdClock(const json& c, json& r) {
     if (hasSet) {
         std::string text = stringField(c, "set");
         auto at = DateTime::parse(text);
-        if (!at) throw CommandError("field \"set\" must be a local date-time as 2026-12-22T10:00:00, got " + text);
+        if (!at)
+            throw CommandError("field \"set\" must be a local date-time as 2026-12-22T10:00:00, got " + text);
         Clock::set(*at);
     } else if (hasAdvance) {
         Clock::advance(numberField(c, "advance"));
@@ -237,7 +250,8 @@ void registerBuiltinCommands() {
     registerCommand("load", cmdLoad);
     registerCommand("step", [](const json& c, json& r) {
         long long frames = intField(c, "frames");
-        if (frames < 0 || frames > kStepLimit) throw CommandError("field \"frames\" must be from 0 to 10000000");
+        if (frames < 0 || frames > kStepLimit)
+            throw CommandError("field \"frames\" must be from 0 to 10000000");
         runFrames(frames);
         r["frame"] = Time::frameCount();
     });
@@ -285,9 +299,15 @@ void registerBuiltinCommands() {
     registerCommand("prefs", [](const json& c, json& r) {
         std::string key = stringField(c, "key");
         switch (Prefs::kindOf(key)) {
-            case Prefs::Kind::Absent: r["absent"] = true; break;
-            case Prefs::Kind::Integer: r["value"] = Prefs::getInt(key); break;
-            case Prefs::Kind::Text: r["value"] = Prefs::getString(key); break;
+            case Prefs::Kind::Absent:
+                r["absent"] = true;
+                break;
+            case Prefs::Kind::Integer:
+                r["value"] = Prefs::getInt(key);
+                break;
+            case Prefs::Kind::Text:
+                r["value"] = Prefs::getString(key);
+                break;
         }
     });
     registerCommand("set_prefs", cmdSetPrefs);

@@ -29,17 +29,23 @@ void ensureBuiltins() {
 }
 
 // Commands of the contract whose modules register them; until then they say so.
-constexpr const char* kModuleCommands[] = {"text", "tap",       "key", "touch", "axis", "button", "aim",
-                                           "analytics", "ads", "ad",  "app",   "screenshot"};
+constexpr const char* kModuleCommands[] = {"text", "tap",       "key", "touch", "axis", "button",
+                                           "aim",  "analytics", "ads", "ad",    "app",  "screenshot"};
 
 const char* typeName(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a text";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "a number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 }  // namespace
@@ -62,7 +68,8 @@ const json& requireField(const json& command, const char* name) {
 
 std::string stringField(const json& command, const char* name) {
     const json& v = requireField(command, name);
-    if (!v.is_string()) throw CommandError(std::string("field \"") + name + "\" must be a text, got " + typeName(v));
+    if (!v.is_string())
+        throw CommandError(std::string("field \"") + name + "\" must be a text, got " + typeName(v));
     return v.get<std::string>();
 }
 
@@ -78,13 +85,15 @@ long long intField(const json& command, const char* name) {
 
 double numberField(const json& command, const char* name) {
     const json& v = requireField(command, name);
-    if (!v.is_number()) throw CommandError(std::string("field \"") + name + "\" must be a number, got " + typeName(v));
+    if (!v.is_number())
+        throw CommandError(std::string("field \"") + name + "\" must be a number, got " + typeName(v));
     return v.get<double>();
 }
 
 bool boolField(const json& command, const char* name) {
     const json& v = requireField(command, name);
-    if (!v.is_boolean()) throw CommandError(std::string("field \"") + name + "\" must be true or false, got " + v.dump());
+    if (!v.is_boolean())
+        throw CommandError(std::string("field \"") + name + "\" must be true or false, got " + v.dump());
     return v.get<bool>();
 }
 
@@ -103,7 +112,8 @@ json handle(const json& command) {
         if (command.is_object() && command.contains("id")) r["id"] = command["id"];
         return r;
     };
-    if (!command.is_object()) return fail(std::string("a command must be a JSON object, got ") + typeName(command));
+    if (!command.is_object())
+        return fail(std::string("a command must be a JSON object, got ") + typeName(command));
     std::string name;
     try {
         name = stringField(command, "cmd");

@@ -39,7 +39,7 @@ int daysInMonth(int y, int m) {
 
 struct ClockState {
     bool set = false;
-    double base = 0;      // clock seconds at the moment it was set
+    double base = 0;       // clock seconds at the moment it was set
     double realAtSet = 0;  // Time::realTime() at that moment
 };
 ClockState clockState;
@@ -54,7 +54,8 @@ DateTime machineNow() {
 }  // namespace
 
 long long DateTime::toSeconds() const {
-    return daysFromCivil(year, unsigned(month), unsigned(day)) * 86400LL + hour * 3600LL + minute * 60LL + second;
+    return daysFromCivil(year, unsigned(month), unsigned(day)) * 86400LL + hour * 3600LL + minute * 60LL +
+           second;
 }
 
 DateTime DateTime::fromSeconds(long long s) {
@@ -111,8 +112,12 @@ void advance(double seconds) {
     clockState.base += seconds;
 }
 
-bool isSet() { return clockState.set; }
-void reset() { clockState = {}; }
+bool isSet() {
+    return clockState.set;
+}
+void reset() {
+    clockState = {};
+}
 
 }  // namespace Clock
 }  // namespace engine

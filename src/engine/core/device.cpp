@@ -14,6 +14,8 @@ int memoryMb() {
     return int((unsigned long long)info.totalram * info.mem_unit / (1024ULL * 1024ULL));
 }
 
-void setMemoryMbOverride(std::optional<int> mb) { overrideMb = mb; }
+void setMemoryMbOverride(std::optional<int> mb) {
+    overrideMb = mb;
+}
 
 }  // namespace engine::Device

@@ -26,7 +26,9 @@ struct Store {
 };
 Store store;
 
-std::string sqliteError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string sqliteError(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 void closeDb(Store& s) {
     if (s.upsert) sqlite3_finalize(s.upsert);
@@ -74,7 +76,8 @@ bool prepareAndLoad(Store& s, std::string& error) {
               error))
         return false;
 
-    if (sqlite3_prepare_v2(s.db, "SELECT key, kind, integer, text FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(s.db, "SELECT key, kind, integer, text FROM prefs", -1, &st, nullptr) !=
+        SQLITE_OK) {
         error = sqliteError(s.db);
         return false;
     }
@@ -108,8 +111,8 @@ bool prepareAndLoad(Store& s, std::string& error) {
 }
 
 bool openFile(Store& s, const std::string& file, std::string& error) {
-    int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &s.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = sqliteError(s.db);
         closeDb(s);
@@ -207,7 +210,9 @@ bool write(const std::string& key, Value value) {
     return true;
 }
 
-const char* kindName(const Value& v) { return std::holds_alternative<int>(v) ? "an integer" : "a text"; }
+const char* kindName(const Value& v) {
+    return std::holds_alternative<int>(v) ? "an integer" : "a text";
+}
 
 }  // namespace
 
@@ -224,7 +229,8 @@ bool open(const std::string& dataDir) {
         log::info("prefs: opened ", file, " (", store.values.size(), " entries)");
         return true;
     }
-    if (!fs::exists(file)) releaseJournals(file);
+    if (!fs::exists(file))
+        releaseJournals(file);
     else {
         std::string kept = moveAside(file);
         log::error("prefs: the store ", file, " is damaged (", error, "); kept as ", kept,
@@ -247,14 +253,19 @@ void close() {
     store.file.clear();
 }
 
-bool isOpen() { return store.db != nullptr; }
-std::string path() { return store.db ? store.file : std::string(); }
+bool isOpen() {
+    return store.db != nullptr;
+}
+std::string path() {
+    return store.db ? store.file : std::string();
+}
 
 int getInt(const std::string& key, int defaultValue) {
     auto it = store.values.find(key);
     if (it == store.values.end()) return defaultValue;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
-    log::error("prefs: \"", key, "\" holds ", kindName(it->second), ", read as an integer; using the default");
+    log::error("prefs: \"", key, "\" holds ", kindName(it->second),
+               ", read as an integer; using the default");
     return defaultValue;
 }
 
@@ -266,7 +277,9 @@ std::string getString(const std::string& key, const std::string& defaultValue) {
     return defaultValue;
 }
 
-bool hasKey(const std::string& key) { return store.values.count(key) > 0; }
+bool hasKey(const std::string& key) {
+    return store.values.count(key) > 0;
+}
 
 Kind kindOf(const std::string& key) {
     auto it = store.values.find(key);
@@ -274,7 +287,11 @@ Kind kindOf(const std::string& key) {
     return std::holds_alternative<int>(it->second) ? Kind::Integer : Kind::Text;
 }
 
-bool setInt(const std::string& key, int value) { return write(key, value); }
-bool setString(const std::string& key, const std::string& value) { return write(key, value); }
+bool setInt(const std::string& key, int value) {
+    return write(key, value);
+}
+bool setString(const std::string& key, const std::string& value) {
+    return write(key, value);
+}
 
 }  // namespace engine::Prefs

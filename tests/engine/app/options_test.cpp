@@ -18,8 +18,8 @@ struct RunResult {
 
 RunResult runBinary(const std::string& args) {
     static int n = 0;
-    std::string errFile = (fs::temp_directory_path() / ("longshot-opt-err-" + std::to_string(getpid()) + "-" +
-                                                         std::to_string(n++)))
+    std::string errFile = (fs::temp_directory_path() /
+                           ("longshot-opt-err-" + std::to_string(getpid()) + "-" + std::to_string(n++)))
                               .string();
     std::string command = std::string(LONGSHOT_BINARY) + " " + args + " 2>" + errFile + " </dev/null";
     RunResult r;
@@ -55,7 +55,8 @@ TEST_P(RejectedOptions, PrintUsageAndExitWithStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, RejectedOptions,
-    ::testing::Values(BadOption{"--bogus", "unknown option --bogus"}, BadOption{"extra", "unknown option extra"},
+    ::testing::Values(BadOption{"--bogus", "unknown option --bogus"},
+                      BadOption{"extra", "unknown option extra"},
                       BadOption{"--seed", "--seed needs a number"}, BadOption{"--seed -4", "--seed -4"},
                       BadOption{"--seed 12abc", "--seed 12abc"}, BadOption{"--dt 0", "--dt 0"},
                       BadOption{"--dt 1", "at most 0.25"}, BadOption{"--dt fast", "--dt fast"},
@@ -71,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Options, HelpAndVersionExitWithStatus0) {
     RunResult help = runBinary("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* o : {"--headless", "--offscreen", "--automation", "--data-dir", "--seed", "--dt", "--level",
-                          "--scene", "--frames", "--seconds", "--memory-mb", "--clock", "--screen", "--fullscreen"})
+    for (const char* o :
+         {"--headless", "--offscreen", "--automation", "--data-dir", "--seed", "--dt", "--level", "--scene",
+          "--frames", "--seconds", "--memory-mb", "--clock", "--screen", "--fullscreen"})
         EXPECT_NE(help.out.find(o), std::string::npos) << o;
 
     RunResult version = runBinary("--version");

@@ -25,9 +25,10 @@ TEST(Clock, TextAndSecondsRoundTrip) {
 }
 
 TEST(Clock, RefusesTextsThatAreNotADateTime) {
-    for (const char* t : {"", "2026-12-22", "2026-12-22 10:00:00", "2026-13-01T00:00:00", "2026-02-29T00:00:00",
-                          "2026-04-31T00:00:00", "2026-12-22T24:00:00", "2026-12-22T10:60:00", "2026-12-22T10:00:60",
-                          "+026-12-22T10:00:00", "2026-12-22T10:00:00Z"})
+    for (const char* t :
+         {"", "2026-12-22", "2026-12-22 10:00:00", "2026-13-01T00:00:00", "2026-02-29T00:00:00",
+          "2026-04-31T00:00:00", "2026-12-22T24:00:00", "2026-12-22T10:60:00", "2026-12-22T10:00:60",
+          "+026-12-22T10:00:00", "2026-12-22T10:00:00Z"})
         EXPECT_FALSE(DateTime::parse(t)) << t;
 }
 
@@ -65,8 +66,8 @@ TEST(OpenUrl, OnlyWebAddressesAreOpenedAndEachIsRecorded) {
     EXPECT_TRUE(engine::openUrl("https://play.example.com/store/apps/details?id=game&x=1;rm -rf ~"));
     EXPECT_TRUE(engine::openUrl("HTTP://example.com/privacy"));
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "market://details?id=x", "https://",
-                            "http:///path", "ftp://example.com", "https://example.com/\nrm", "https://a.com/\x7f",
-                            " https://example.com", "", "-https://example.com"})
+                            "http:///path", "ftp://example.com", "https://example.com/\nrm",
+                            "https://a.com/\x7f", " https://example.com", "", "-https://example.com"})
         EXPECT_FALSE(engine::openUrl(bad)) << bad;
     ASSERT_EQ(engine::openedUrls().size(), 2u);
     EXPECT_EQ(engine::openedUrls()[0], "https://play.example.com/store/apps/details?id=game&x=1;rm -rf ~");

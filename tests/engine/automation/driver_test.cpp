@@ -1,4 +1,6 @@
 // Driver commands in-process against a small scene built in code.
+#include "engine/automation/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "engine/app/app.h"
 #include "engine/app/scene_seam.h"
-#include "engine/automation/driver.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -51,7 +52,9 @@ public:
 };
 ENGINE_REGISTER(DriverProbe)
 
-json run(const json& command) { return handle(command); }
+json run(const json& command) {
+    return handle(command);
+}
 
 class Driver : public ::testing::Test {
 protected:
@@ -81,7 +84,8 @@ protected:
         fs::remove_all(dir);
     }
     DriverProbe& soldier(int i) {
-        return *engine::GameObject::findPath("Soldier[" + std::to_string(i) + "]")->getComponent<DriverProbe>();
+        return *engine::GameObject::findPath("Soldier[" + std::to_string(i) + "]")
+                    ->getComponent<DriverProbe>();
     }
     std::string dir;
 };
@@ -111,26 +115,30 @@ TEST_F(Driver, BadCommandsAreAnsweredWithTheProblem) {
          "object Canvas has no component DriverProbe"},
         {"{\"cmd\": \"get\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": \"mana\"}",
          "no field mana"},
-        {"{\"cmd\": \"set\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": \"hp\", \"value\": "
+        {"{\"cmd\": \"set\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": \"hp\", "
+         "\"value\": "
          "\"lots\"}",
          "cannot set DriverProbe.hp: expected an integer"},
         {"{\"cmd\": \"set\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": \"hp\"}",
          "missing field \"value\""},
         {"{\"cmd\": \"call\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"method\": \"Fly\"}",
          "has no operation Fly"},
-        {"{\"cmd\": \"call\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"method\": \"Hit\", \"args\": "
+        {"{\"cmd\": \"call\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"method\": \"Hit\", "
+         "\"args\": "
          "[\"x\"]}",
          "expected an integer"},
         {"{\"cmd\": \"call\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"method\": \"Hit\"}",
          "does not take 0 argument"},
         {"{\"cmd\": \"objects\", \"component\": \"Nothing\"}", "no component type Nothing"},
         {"{\"cmd\": \"set_prefs\", \"key\": \"TotalCoins\", \"value\": 2.5}", "must be a whole number"},
-        {"{\"cmd\": \"set_prefs\", \"key\": \"TotalCoins\", \"value\": 3000000000}", "does not fit a 32-bit integer"},
+        {"{\"cmd\": \"set_prefs\", \"key\": \"TotalCoins\", \"value\": 3000000000}",
+         "does not fit a 32-bit integer"},
         {"{\"cmd\": \"set_prefs\", \"key\": \"TotalCoins\", \"value\": [1]}", "must be an integer or a text"},
         {"{\"cmd\": \"prefs\"}", "missing field \"key\""},
         {"{\"cmd\": \"clock\", \"set\": \"tomorrow\"}", "must be a local date-time"},
         {"{\"cmd\": \"clock\", \"set\": \"2026-12-22T10:00:00\", \"advance\": 5}", "not both"},
-        {"{\"cmd\": \"wait_until\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": \"hp\"}",
+        {"{\"cmd\": \"wait_until\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": "
+         "\"hp\"}",
          "missing field \"equals\""},
     };
     for (const auto& c : cases) {
@@ -144,8 +152,8 @@ TEST_F(Driver, BadCommandsAreAnsweredWithTheProblem) {
 }
 
 TEST_F(Driver, CommandsOfModulesNotBuiltSaySo) {
-    for (const char* name : {"text", "tap", "key", "touch", "axis", "button", "aim", "analytics", "ads", "ad", "app",
-                             "screenshot"}) {
+    for (const char* name : {"text", "tap", "key", "touch", "axis", "button", "aim", "analytics", "ads", "ad",
+                             "app", "screenshot"}) {
         if (engine::automation::hasCommand(name)) continue;  // its module is linked in
         json reply = run({{"cmd", name}});
         EXPECT_EQ(reply["ok"], false);
@@ -199,7 +207,8 @@ TEST_F(Driver, GetSetAndCallGoThroughTheRegistry) {
         return run({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}});
     };
     auto set = [](const char* path, const char* component, const char* field, json value) {
-        return run({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
+        return run(
+            {{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
     };
     EXPECT_EQ(get("Soldier[1]", "DriverProbe", "hp")["value"], 101);
     EXPECT_EQ(get("Soldier", "DriverProbe", "label")["value"], "guard");
@@ -217,18 +226,26 @@ TEST_F(Driver, GetSetAndCallGoThroughTheRegistry) {
     EXPECT_EQ(soldier(0).updates, 0);
     EXPECT_EQ(soldier(1).updates, 2);
 
-    EXPECT_EQ(run({{"cmd", "call"}, {"path", "Soldier[1]"}, {"component", "DriverProbe"}, {"method", "Hit"},
+    EXPECT_EQ(run({{"cmd", "call"},
+                   {"path", "Soldier[1]"},
+                   {"component", "DriverProbe"},
+                   {"method", "Hit"},
                    {"args", {30}}}),
               json({{"ok", true}}));
-    EXPECT_EQ(run({{"cmd", "call"}, {"path", "Soldier[1]"}, {"component", "DriverProbe"}, {"method", "HitPoints"}})
-                  ["value"],
+    EXPECT_EQ(run({{"cmd", "call"},
+                   {"path", "Soldier[1]"},
+                   {"component", "DriverProbe"},
+                   {"method", "HitPoints"}})["value"],
               71);
     // An operation that is a sequence starts under its name.
     run({{"cmd", "call"}, {"path", "Soldier[1]"}, {"component", "DriverProbe"}, {"method", "Regen"}});
     EXPECT_EQ(soldier(1).runningSequences("Regen"), 1);
     EXPECT_EQ(soldier(1).regenSteps, 1);
 
-    EXPECT_EQ(run({{"cmd", "call"}, {"path", "Canvas"}, {"component", "GameObject"}, {"method", "SetActive"},
+    EXPECT_EQ(run({{"cmd", "call"},
+                   {"path", "Canvas"},
+                   {"component", "GameObject"},
+                   {"method", "SetActive"},
                    {"args", {false}}})["ok"],
               true);
     EXPECT_EQ(get("Canvas", "GameObject", "active")["value"], false);
@@ -239,25 +256,42 @@ TEST_F(Driver, GetSetAndCallGoThroughTheRegistry) {
 
 TEST_F(Driver, WaitUntilStepsUntilTheFieldEqualsOrTimesOut) {
     long start = engine::Time::frameCount();
-    json ok = run({{"cmd", "wait_until"}, {"path", "Soldier"}, {"component", "DriverProbe"}, {"field", "updates"},
-                   {"equals", 12}, {"timeout", 1}});
+    json ok = run({{"cmd", "wait_until"},
+                   {"path", "Soldier"},
+                   {"component", "DriverProbe"},
+                   {"field", "updates"},
+                   {"equals", 12},
+                   {"timeout", 1}});
     EXPECT_EQ(ok, json({{"ok", true}, {"value", 12}}));
     EXPECT_EQ(engine::Time::frameCount(), start + 12);
     // A float field compares with a tolerance: 0.1f is not exactly 0.1.
-    EXPECT_EQ(run({{"cmd", "wait_until"}, {"path", "Soldier"}, {"component", "DriverProbe"}, {"field", "speed"},
-                   {"equals", 0.1}, {"timeout", 0}})["ok"],
+    EXPECT_EQ(run({{"cmd", "wait_until"},
+                   {"path", "Soldier"},
+                   {"component", "DriverProbe"},
+                   {"field", "speed"},
+                   {"equals", 0.1},
+                   {"timeout", 0}})["ok"],
               true);
 
-    json late = run({{"cmd", "wait_until"}, {"path", "Soldier[1]"}, {"component", "DriverProbe"}, {"field", "hp"},
-                     {"equals", 0}, {"timeout", 0.5}});
+    json late = run({{"cmd", "wait_until"},
+                     {"path", "Soldier[1]"},
+                     {"component", "DriverProbe"},
+                     {"field", "hp"},
+                     {"equals", 0},
+                     {"timeout", 0.5}});
     EXPECT_EQ(late["ok"], false);
     EXPECT_NE(late["error"].get<std::string>().find("timed out after 0.5 s"), std::string::npos) << late;
     EXPECT_NE(late["error"].get<std::string>().find("last value 101"), std::string::npos) << late;
     EXPECT_EQ(engine::Time::frameCount(), start + 12 + 30);
 
-    json missing = run({{"cmd", "wait_until"}, {"path", "Nobody"}, {"component", "DriverProbe"}, {"field", "hp"},
-                        {"equals", 0}, {"timeout", 0.1}});
-    EXPECT_NE(missing["error"].get<std::string>().find("no object at path Nobody"), std::string::npos) << missing;
+    json missing = run({{"cmd", "wait_until"},
+                        {"path", "Nobody"},
+                        {"component", "DriverProbe"},
+                        {"field", "hp"},
+                        {"equals", 0},
+                        {"timeout", 0.1}});
+    EXPECT_NE(missing["error"].get<std::string>().find("no object at path Nobody"), std::string::npos)
+        << missing;
 }
 
 TEST_F(Driver, PrefsReadAndWriteTheStore) {
@@ -286,7 +320,8 @@ TEST_F(Driver, ClockAndLog) {
 }
 
 TEST_F(Driver, LoadRepliesOnceTheSceneHasSwitched) {
-    if (!engine::sceneLoadingBuilt() || &engine::installSceneLoader == nullptr) GTEST_SKIP() << "no scene loader";
+    if (!engine::sceneLoadingBuilt() || &engine::installSceneLoader == nullptr)
+        GTEST_SKIP() << "no scene loader";
     engine::installSceneLoader(engine::assetsDir());
     json loaded = run({{"cmd", "load"}, {"index", 0}});
     ASSERT_EQ(loaded["ok"], true) << loaded;
@@ -305,7 +340,8 @@ TEST_F(Driver, LoadRepliesOnceTheSceneHasSwitched) {
 
 namespace {
 TEST_F(Driver, ARefusedLoadAnswersWithTheLoadersReasonAndTheSceneStays) {
-    if (!engine::sceneLoadingBuilt() || &engine::installSceneLoader == nullptr) GTEST_SKIP() << "no scene loader";
+    if (!engine::sceneLoadingBuilt() || &engine::installSceneLoader == nullptr)
+        GTEST_SKIP() << "no scene loader";
     // A copy of the game's data whose menu scene file is broken.
     fs::path assets = fs::path(dir) / "assets";
     fs::create_directories(assets / "scenes");

@@ -79,8 +79,10 @@ TEST(EndToEnd, AScriptedSessionThroughPipes) {
         // Time did not move between commands.
         EXPECT_EQ(game.send(R"({"cmd": "time"})")["frame"], frame0 + 10);
         EXPECT_EQ(game.send("this is not json")["ok"], false);
-        EXPECT_EQ(game.send(R"({"cmd": "set_prefs", "key": "TotalCoins", "value": 1000})"), json({{"ok", true}}));
-        EXPECT_EQ(game.send(R"({"cmd": "prefs", "key": "TotalCoins"})"), json({{"ok", true}, {"value", 1000}}));
+        EXPECT_EQ(game.send(R"({"cmd": "set_prefs", "key": "TotalCoins", "value": 1000})"),
+                  json({{"ok", true}}));
+        EXPECT_EQ(game.send(R"({"cmd": "prefs", "key": "TotalCoins"})"),
+                  json({{"ok", true}, {"value", 1000}}));
         EXPECT_EQ(game.send(R"({"cmd": "quit"})"), json({{"ok", true}}));
         EXPECT_TRUE(game.atEnd());
         EXPECT_EQ(game.wait(), 0);

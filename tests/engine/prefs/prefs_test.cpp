@@ -99,8 +99,9 @@ TEST_F(PrefsTest, TheFileIsAPlainTableOfKeys) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db().c_str(), &raw), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT key, kind, integer, text FROM prefs ORDER BY key", -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(raw, "SELECT key, kind, integer, text FROM prefs ORDER BY key", -1, &st, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "MotionBlur");
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), "False");
