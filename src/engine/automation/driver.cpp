@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -176,15 +177,20 @@ int run() {
         return 1;
     }
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    // A closed reply pipe is reported by the write, not by a signal that kills the game.
+    std::signal(SIGPIPE, SIG_IGN);
     log::info("automation: reading commands");
     std::string line;
     while (!quitRequested() && std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         std::string reply = handleLine(line);
-        std::fputs(reply.c_str(), replies);
-        std::fputc('\n', replies);
-        std::fflush(replies);
+        reply.push_back('\n');
+        if (std::fputs(reply.c_str(), replies) == EOF || std::fflush(replies) != 0) {
+            // Whoever drove the game has gone away: end the run as after "quit".
+            log::error("automation: the reply stream is closed; ending the run");
+            break;
+        }
     }
     std::fclose(replies);
     return quitRequested() ? quitStatus() : 0;
