@@ -29,19 +29,17 @@ bool hasCanvasAbove(const GameObject& go) {
 
 }  // namespace
 
-RectLayout layoutOf(const GameObject& go) {
-    if (auto* canvas = go.getComponent<Canvas>(); canvas && !hasCanvasAbove(go)) {
-        // A root canvas covers the screen; its own transform does not move it.
-        RectLayout l;
-        l.canvas = canvas;
-        l.rect = Rect{{0.f, 0.f}, canvas->size()};
-        l.pivotPoint = l.rect.center();
-        l.scaleFactor = canvas->scaleFactor();
-        return l;
-    }
-    const GameObject* parent = go.parent();
-    if (!parent) return {};
-    RectLayout p = layoutOf(*parent);
+RectLayout rootLayout(Canvas& canvas) {
+    // A root canvas covers the screen; its own transform does not move it.
+    RectLayout l;
+    l.canvas = &canvas;
+    l.rect = Rect{{0.f, 0.f}, canvas.size()};
+    l.pivotPoint = l.rect.center();
+    l.scaleFactor = canvas.scaleFactor();
+    return l;
+}
+
+RectLayout layoutIn(const RectLayout& p, const GameObject& go) {
     if (!p.valid()) return p;
     auto* rt = go.getComponent<RectTransform>();
     if (!rt) return p;
@@ -58,6 +56,13 @@ RectLayout layoutOf(const GameObject& go) {
     l.pivotPoint = pivotPoint;
     l.toCanvas = p.toCanvas * localMap(go, pivotPoint);
     return l;
+}
+
+RectLayout layoutOf(const GameObject& go) {
+    if (auto* canvas = go.getComponent<Canvas>(); canvas && !hasCanvasAbove(go)) return rootLayout(*canvas);
+    const GameObject* parent = go.parent();
+    if (!parent) return {};
+    return layoutIn(layoutOf(*parent), go);
 }
 
 std::array<glm::vec2, 4> cornersOf(const RectLayout& l) {

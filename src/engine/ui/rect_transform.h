@@ -58,6 +58,9 @@ public:
 
 // Layout of any object: its RectTransform's, or the parent's area for an object without one.
 RectLayout layoutOf(const GameObject& go);
+// The same, one step at a time from the top (drawing walks the hierarchy this way).
+RectLayout rootLayout(Canvas& canvas);
+RectLayout layoutIn(const RectLayout& parent, const GameObject& go);
 std::array<glm::vec2, 4> cornersOf(const RectLayout& l);
 
 }  // namespace engine::ui

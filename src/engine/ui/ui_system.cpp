@@ -1,0 +1,252 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/render/gl_context.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+
+namespace engine::ui {
+namespace {
+
+bool hasCanvasAbove(const GameObject& go) {
+    for (const GameObject* p = go.parent(); p; p = p->parent())
+        if (p->getComponent<Canvas>()) return true;
+    return false;
+}
+
+void visit(GameObject& go, const RectLayout& layout, GroupState group,
+           const std::function<void(const WidgetVisit&)>& fn) {
+    for (auto* g : go.getComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        group.alpha *= glm::clamp(g->alpha, 0.f, 1.f);
+        group.interactable = group.interactable && g->interactable;
+        group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+    }
+    // Faded out or scaled to nothing: neither drawn nor hit, and neither is anything below.
+    if (group.alpha <= 0.f) return;
+    if (std::fabs(glm::determinant(layout.toCanvas)) < 1e-12f) return;
+    fn(WidgetVisit{&go, layout, group});
+    for (auto& child : go.children())
+        if (child->activeInHierarchy()) visit(*child, layoutIn(layout, *child), group, fn);
+}
+
+}  // namespace
+
+void forEachWidget(const std::function<void(const WidgetVisit&)>& fn) {
+    std::vector<Canvas*> canvases;
+    for (auto* c : findObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject())) canvases.push_back(c);
+    // Lower sort orders first; among equals, scene order (later on top).
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* c : canvases) visit(c->gameObject(), rootLayout(*c), GroupState{}, fn);
+}
+
+void refreshSelectables() {
+    forEachWidget([](const WidgetVisit& v) {
+        for (auto* s : v.object->getComponents<Selectable>()) s->refreshTint();
+    });
+}
+
+UiMesh buildMesh() {
+    refreshSelectables();
+    UiMesh mesh;
+    forEachWidget([&](const WidgetVisit& v) {
+        for (auto* g : v.object->getComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            glm::vec4 c = g->drawColor(v.group.alpha);
+            if (c.a <= 0.f) continue;
+            g->populate(mesh, v.layout, c);
+        }
+    });
+    return mesh;
+}
+
+// --- GL -----------------------------------------------------------------------------------
+namespace {
+
+const char* kSource = R"(
+#ifdef VERTEX
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(u_texture, v_uv) * v_color;
+}
+#endif
+)";
+
+struct Pipeline {
+    bool tried = false;
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint screenLoc = -1, texLoc = -1;
+};
+
+Pipeline& pipe() {
+    static Pipeline p;
+    return p;
+}
+
+GLuint compile(GLenum type, const std::string& src) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {0};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::error("UI shader does not compile: ", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool ensurePipeline() {
+    Pipeline& p = pipe();
+    if (p.tried) return p.program != 0;
+    p.tried = true;
+    bool es = render::isGles();
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderStage(true, es));
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderStage(false, es));
+    if (!vs || !fs) return false;
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        log::error("UI shader does not link");
+        glDeleteProgram(prog);
+        return false;
+    }
+    p.program = prog;
+    p.screenLoc = glGetUniformLocation(prog, "u_screen");
+    p.texLoc = glGetUniformLocation(prog, "u_texture");
+    glGenVertexArrays(1, &p.vao);
+    glGenBuffers(1, &p.vbo);
+    glBindVertexArray(p.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    glBindVertexArray(0);
+    return true;
+}
+
+void bindBitmap(Bitmap& b) {
+    if (!b.glTexture) {
+        glGenTextures(1, &b.glTexture);
+        glBindTexture(GL_TEXTURE_2D, b.glTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, b.glTexture);
+    }
+    if (b.uploadedVersion != b.version) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+        b.uploadedVersion = b.version;
+    }
+}
+
+}  // namespace
+
+std::string shaderStage(bool vertex, bool es) {
+    std::string out = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    out += vertex ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
+    return out + kSource;
+}
+
+void drawMesh(UiMesh& mesh) {
+    if (!render::hasContext() || mesh.vertices.empty()) return;
+    if (!ensurePipeline()) return;
+    Pipeline& p = pipe();
+    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND),
+              scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width(), Screen::height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(p.program);
+    glUniform2f(p.screenLoc, float(Screen::width()), float(Screen::height()));
+    glUniform1i(p.texLoc, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(p.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(UiVertex)), mesh.vertices.data(),
+                 GL_STREAM_DRAW);
+    for (auto& b : mesh.batches) {
+        if (!b.texture || !b.count) continue;
+        bindBitmap(*b.texture);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+namespace {
+
+class UiSystem : public System {
+public:
+    UiSystem() { World::get().addSystem(this); }
+    ~UiSystem() override { World::get().removeSystem(this); }
+    int order() const override { return 200; }
+    void beginFrame() override { EventSystem::process(); }
+    void render() override {
+        if (!render::hasContext()) {
+            refreshSelectables();
+            return;
+        }
+        UiMesh mesh = buildMesh();
+        drawMesh(mesh);
+    }
+    void worldReset() override { EventSystem::reset(); }
+};
+
+[[maybe_unused]] const bool installed_ = [] {
+    static UiSystem system;
+    return true;
+}();
+
+}  // namespace
+}  // namespace engine::ui
