@@ -1,11 +1,32 @@
 #include "platform/fps/anim_access.h"
 
-// Stand-in until the animation module lands.
+#include "engine/anim/animation.h"
+
 namespace platform::fps::anim {
 
-bool hasClip(engine::GameObject&, const std::string&) { return false; }
-void crossFade(engine::GameObject&, const std::string&, float) {}
-void play(engine::GameObject&, const std::string&) {}
-bool isPlaying(engine::GameObject&, const std::string&) { return false; }
+namespace {
+engine::Animation* of(engine::GameObject& go) {
+    auto* a = go.getComponent<engine::Animation>();
+    return a && a->isActiveAndEnabled() ? a : nullptr;
+}
+}  // namespace
+
+bool hasClip(engine::GameObject& go, const std::string& clip) {
+    auto* a = of(go);
+    return a && a->state(clip);
+}
+
+void crossFade(engine::GameObject& go, const std::string& clip, float seconds) {
+    if (auto* a = of(go); a && a->state(clip)) a->crossFade(clip, seconds);
+}
+
+void play(engine::GameObject& go, const std::string& clip) {
+    if (auto* a = of(go); a && a->state(clip)) a->play(clip);
+}
+
+bool isPlaying(engine::GameObject& go, const std::string& clip) {
+    auto* a = of(go);
+    return a && a->isPlaying(clip);
+}
 
 }  // namespace platform::fps::anim

@@ -2,10 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/data/prefab.h"
 #include "platform/fps/hit_resolution.h"
 #include "platform/fps/physics_access.h"
-#include "platform/fps/soldier_damage.h"
 
 namespace platform::fps {
 
@@ -50,29 +48,16 @@ bool Bullet::fly(float dt) {
     if (len < 1e-6f) return false;
     engine::Ray ray{from, seg / len};
 
-    const engine::GameObject* passed = nullptr;  // a soldier the round went past
-    for (int attempt = 0; attempt < 4; attempt++) {
-        phys::Hit hit;
-        if (!phys::raycast(ray, len, phys::defaultMask(), hit, shooter.get(), passed)) break;
+    Strike strike;
+    if (traceRound(ray, len, shooter.get(), strike)) {
         HitInfo info;
         info.damage = damage;
         info.fromPlayer = fromPlayer;
-        info.point = hit.point;
+        info.point = strike.point;
         info.direction = ray.direction;
-        if (auto* sd = hit.object->getComponentInParent<SoldierDamage>()) {
-            // The movement capsule is larger than the body: only a zone the round passes
-            // through counts, otherwise it flies on past the soldier.
-            Zone zone;
-            glm::vec3 p;
-            if (!sd->zoneAlong(ray, len + 0.01f, zone, p)) {
-                passed = &sd->gameObject();
-                continue;
-            }
-            info.zone = zone;
-            if (zone == Zone::Head || glm::length(p - from) > glm::length(hit.point - from)) info.point = p;
-        }
-        deliverHit(*hit.object, info);
-        impact(info.point, hit.normal);
+        info.zone = strike.zone;
+        deliverHit(*strike.object, info);
+        impact(strike.point, strike.normal);
         return true;
     }
 
@@ -85,10 +70,7 @@ bool Bullet::fly(float dt) {
 void Bullet::impact(glm::vec3 point, glm::vec3 normal) {
     hasHit = true;
     transform().setPosition(point);
-    if (impactPrefab.empty()) return;
-    glm::quat facing = engine::Transform::eulerToQuat({0.f, 0.f, 0.f});
-    if (auto* puff = engine::instantiate(impactPrefab, point + normal * 0.02f, facing))
-        engine::destroy(puff, impactLifetime);
+    spawnImpact(impactPrefab, point, normal, impactLifetime);
 }
 
 ENGINE_REGISTER(Bullet)

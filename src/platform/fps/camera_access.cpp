@@ -1,26 +1,37 @@
 #include "platform/fps/camera_access.h"
 
-#include <unordered_map>
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 
-// Stand-in until the render module lands.
 namespace platform::fps::view {
-namespace {
-std::unordered_map<const engine::GameObject*, float>& fovs() {
-    static std::unordered_map<const engine::GameObject*, float> m;
-    return m;
-}
-}  // namespace
 
 float fieldOfView(engine::GameObject& c) {
-    auto it = fovs().find(&c);
-    return it == fovs().end() ? 60.f : it->second;
+    auto* cam = c.getComponent<engine::Camera>();
+    return cam ? cam->fieldOfView : 60.f;
 }
-void setFieldOfView(engine::GameObject& c, float degrees) { fovs()[&c] = degrees; }
-bool cameraEnabled(engine::GameObject& c) { return c.activeInHierarchy(); }
-void setCameraEnabled(engine::GameObject&, bool) {}
+
+void setFieldOfView(engine::GameObject& c, float degrees) {
+    if (auto* cam = c.getComponent<engine::Camera>()) cam->fieldOfView = degrees;
+}
+
+bool cameraEnabled(engine::GameObject& c) {
+    auto* cam = c.getComponent<engine::Camera>();
+    return cam && cam->isActiveAndEnabled();
+}
+
+void setCameraEnabled(engine::GameObject& c, bool on) {
+    if (auto* cam = c.getComponent<engine::Camera>()) cam->setEnabled(on);
+}
+
 engine::Ray centreRay(engine::GameObject& c) {
+    if (auto* cam = c.getComponent<engine::Camera>())
+        return cam->screenPointToRay({float(engine::Screen::width() / 2), float(engine::Screen::height() / 2)});
     return engine::Ray{c.transform().position(), glm::normalize(c.transform().forward())};
 }
-void setRenderersVisible(engine::GameObject&, bool) {}
+
+void setRenderersVisible(engine::GameObject& root, bool visible) {
+    for (auto* r : root.getComponentsInChildren<engine::MeshRenderer>(true)) r->setEnabled(visible);
+}
 
 }  // namespace platform::fps::view

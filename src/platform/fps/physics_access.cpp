@@ -1,25 +1,73 @@
 #include "platform/fps/physics_access.h"
 
-// Stand-in until the physics module lands: flat ground at y = 0 and no ray hits.
+#include "engine/core/project.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics.h"
+
 namespace platform::fps::phys {
 
-unsigned defaultMask() { return ~0u; }
-unsigned layerBit(const char*) { return 0u; }
-bool raycast(const engine::Ray&, float, unsigned, Hit&, const engine::GameObject*, const engine::GameObject*) {
+namespace {
+bool under(const engine::GameObject* o, const engine::GameObject* root) {
+    if (!root) return false;
+    for (; o; o = o->parent())
+        if (o == root) return true;
     return false;
 }
-bool clearLine(glm::vec3, glm::vec3, unsigned, const engine::GameObject*, const engine::GameObject*) {
-    return true;
+}  // namespace
+
+unsigned defaultMask() { return engine::Physics::DefaultRaycastLayers; }
+
+unsigned layerBit(const char* layerName) {
+    int i = engine::ProjectSettings::get().layerIndex(layerName);
+    return i < 0 ? 0u : (1u << unsigned(i));
 }
+
+bool raycast(const engine::Ray& ray, float maxDistance, unsigned mask, Hit& hit, const engine::GameObject* ignoreA,
+             const engine::GameObject* ignoreB) {
+    for (auto& h : engine::Physics::raycastAll(ray, maxDistance, mask, engine::QueryTriggers::Ignore)) {
+        if (!h.gameObject || under(h.gameObject, ignoreA) || under(h.gameObject, ignoreB)) continue;
+        hit.object = h.gameObject;
+        hit.point = h.point;
+        hit.normal = h.normal;
+        hit.distance = h.distance;
+        return true;
+    }
+    return false;
+}
+
+bool clearLine(glm::vec3 from, glm::vec3 to, unsigned mask, const engine::GameObject* ignoreA,
+               const engine::GameObject* ignoreB) {
+    glm::vec3 d = to - from;
+    float len = glm::length(d);
+    if (len < 1e-4f) return true;
+    Hit hit;
+    return !raycast(engine::Ray{from, d / len}, len, mask, hit, ignoreA, ignoreB);
+}
+
 bool moveCharacter(engine::GameObject& go, glm::vec3 delta) {
-    glm::vec3 p = go.transform().position() + delta;
-    bool grounded = p.y <= 0.f;
-    if (grounded) p.y = 0.f;
-    go.transform().setPosition(p);
-    return grounded;
+    auto* cc = go.getComponent<engine::CharacterController>();
+    if (!cc || !cc->isActiveAndEnabled()) {
+        go.transform().setPosition(go.transform().position() + delta);
+        return false;
+    }
+    cc->move(delta);
+    return cc->isGrounded();
 }
-void setCharacterHeight(engine::GameObject&, float) {}
-float characterHeight(engine::GameObject&) { return 1.8f; }
-void disableCharacter(engine::GameObject&) {}
+
+void setCharacterHeight(engine::GameObject& go, float height) {
+    auto* cc = go.getComponent<engine::CharacterController>();
+    if (!cc || cc->height == height) return;
+    cc->height = height;
+    cc->center.y = height * 0.5f;
+}
+
+float characterHeight(engine::GameObject& go) {
+    auto* cc = go.getComponent<engine::CharacterController>();
+    return cc ? cc->height : 1.8f;
+}
+
+void disableCharacter(engine::GameObject& go) {
+    if (auto* cc = go.getComponent<engine::CharacterController>()) cc->setEnabled(false);
+}
 
 }  // namespace platform::fps::phys

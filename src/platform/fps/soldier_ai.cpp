@@ -6,11 +6,13 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/anim/animation.h"
 #include "platform/fps/anim_access.h"
 #include "platform/fps/bullet.h"
 #include "platform/fps/camera_rig.h"
 #include "platform/fps/first_person_player.h"
 #include "platform/fps/physics_access.h"
+#include "platform/fps/soldier_clips.h"
 
 namespace platform::fps {
 
@@ -51,6 +53,8 @@ bool SoldierAI::canSee(const FirstPersonPlayer& target) const {
 
 void SoldierAI::start() {
     findPlayer();
+    if (auto* model = gameObject().child(0))
+        if (auto* a = model->getComponent<engine::Animation>()) addSoldierClips(*a);
     state = huntPlayer ? Hunt : waypoints.empty() ? Guard : Patrol;
 }
 
@@ -104,7 +108,10 @@ void SoldierAI::fireAt(const FirstPersonPlayer& target) {
     bullet->impactPrefab = "impact_puff";
     engine::destroy(&bullet->gameObject(), 3.f);
     shotsFired++;
-    if (auto* model = gameObject().child(0)) anim::play(*model, "fire");
+    if (auto* model = gameObject().child(0)) {
+        anim::crossFade(*model, "fire", 0.04f);
+        clip_ = "fire";  // back to the aim pose at the next frame's clip choice
+    }
 }
 
 void SoldierAI::update() {
