@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
 namespace platform::tween {
@@ -157,6 +158,14 @@ Tween& alpha(engine::ui::CanvasGroup& group, float to, float seconds) {
     return addTween(
         group.gameObject(), seconds, [ref] { return bool(ref); }, [ref, from] { *from = ref->alpha; },
         [ref, from, to](float e) { ref->alpha = std::clamp(*from + (to - *from) * e, 0.f, 1.f); });
+}
+
+Tween& fillAmount(engine::ui::Image& image, float to, float seconds) {
+    engine::Ref<engine::ui::Image> ref(&image);
+    auto from = std::make_shared<float>();
+    return addTween(
+        image.gameObject(), seconds, [ref] { return bool(ref); }, [ref, from] { *from = ref->fillAmount; },
+        [ref, from, to](float e) { ref->fillAmount = std::clamp(*from + (to - *from) * e, 0.f, 1.f); });
 }
 
 Tween& value(engine::GameObject& owner, float from, float to, float seconds, std::function<void(float)> onUpdate) {

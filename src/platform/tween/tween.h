@@ -75,6 +75,7 @@ Tween& moveLocal(engine::GameObject& go, const glm::vec3& to, float seconds);
 // Widget tweens.
 Tween& moveAnchored(engine::ui::RectTransform& rect, const glm::vec2& to, float seconds);
 Tween& alpha(engine::ui::CanvasGroup& group, float to, float seconds);
+Tween& fillAmount(engine::ui::Image& image, float to, float seconds);
 // A plain value from `from` to `to`, handed to `onUpdate` each frame; it belongs to `owner`.
 Tween& value(engine::GameObject& owner, float from, float to, float seconds,
              std::function<void(float)> onUpdate);

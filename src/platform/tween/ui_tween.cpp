@@ -20,7 +20,9 @@ void UITween::awake() {
 }
 
 void UITween::start() {
-    if (openOnStart && !commanded_) open();
+    if (commanded_) return;
+    if (openOnStart) open();
+    else applyPose(false);  // settings filled in after the object woke
 }
 
 void UITween::applyPose(bool open) {
