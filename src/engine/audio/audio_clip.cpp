@@ -188,11 +188,12 @@ AudioClipRef thunder(const char* name, unsigned seed, float seconds, float crack
         // Rumble: heavily filtered noise under a slowly wandering loudness, rising then dying.
         float e = 0.4f + std::abs(env(wobble.next() * 6.f));
         float shape = std::min(1.f, t / 0.25f) * std::exp(-t / (seconds * 0.35f));
-        float rumble = r3(r2(r1(x))) * 12.f * e * shape;
+        float rumble = r3(r2(r1(x))) * 40.f * e * shape;
         float c = 0.f;
         if (i >= crack) {
             float tc = float(i - crack) / kRate;
-            c = (x - 0.5f * bright(x)) * std::exp(-tc / 0.09f) + 0.4f * bright(x) * std::exp(-tc / 0.4f);
+            float b = bright(x);
+            c = (x - 0.5f * b) * std::exp(-tc / 0.08f) + 0.4f * b * std::exp(-tc / 0.15f);
         }
         s[i] = rumble + 0.8f * c;
     }
