@@ -124,10 +124,11 @@ public:
         unsigned source = offscreen_ ? 0 : (lastFrame_ ? lastFrame_->framebuffer() : 0);
         std::vector<unsigned char> pixels(size_t(w) * h * 4);
         RenderTexture scaled(w, h, false);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         unsigned readFrom = source;
         if (scale != 1) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled.framebuffer());
+            unsigned target = scaled.framebuffer();  // made before binding: making it rebinds
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
             glBlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             readFrom = scaled.framebuffer();
         }

@@ -1,0 +1,160 @@
+// Pixel checks of the real renderer in an offscreen GL context.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/image_effect.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using rendertest::near;
+
+namespace {
+
+Camera* makeCamera(const char* name, glm::vec3 bg, float depth = 0) {
+    auto* go = GameObject::create(name);
+    auto* cam = go->addComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = glm::vec4(bg, 1);
+    cam->depth = depth;
+    return cam;
+}
+
+MeshRenderer* makeBox(glm::vec3 pos, glm::vec4 color, glm::vec3 scale = glm::vec3(1)) {
+    auto* go = GameObject::create("Box");
+    go->transform().setPosition(pos);
+    go->transform().setLocalScale(scale);
+    go->addComponent<MeshFilter>()->mesh = Mesh::find("Cube");
+    auto* r = go->addComponent<MeshRenderer>();
+    r->setSharedMaterial(Material::create("Standard"));
+    r->material()->setColor(color);
+    return r;
+}
+
+// A sun straight down the camera's view and no ambient: a box face towards the camera shows
+// exactly its colour times the light.
+void frontLight(glm::vec3 dir = {0, 0, 1}) {
+    auto* go = GameObject::create("Sun");
+    go->transform().lookAt(dir);
+    auto* l = go->addComponent<Light>();
+    l->color = glm::vec4(1);
+    auto* settings = GameObject::create("Settings")->addComponent<RenderSettings>();
+    settings->ambientLight = settings->ambientGroundColor = glm::vec4(0, 0, 0, 1);
+}
+
+class Invert : public ImageEffect {
+public:
+    std::shared_ptr<Material> material = std::make_shared<Material>(Shader::addSource("Test/Invert", R"(
+in vec2 uv;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 fragColor;
+void main() { vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, 1.0); })"));
+    void onRenderImage(RenderTexture& src, RenderTexture& dst) override { Graphics::blit(src, dst, material.get()); }
+    static void describe(Describe<Invert>&) {}
+};
+
+class Halve : public ImageEffect {
+public:
+    std::shared_ptr<Material> material = std::make_shared<Material>(Shader::addSource("Test/Scale", R"(
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform float _Factor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Factor, 1.0); })"));
+    void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
+        material->setFloat("_Factor", 0.5f);
+        Graphics::blit(src, dst, material.get());
+    }
+    static void describe(Describe<Halve>&) {}
+};
+
+class Pixels : public rendertest::GlTest {};
+
+TEST_F(Pixels, LitBoxAppearsWhereTheProjectionPutsIt) {
+    Camera* cam = makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    glm::vec3 centre(2.5f, 1.2f, 12.f);
+    makeBox(centre, {1, 0.2f, 0.1f, 1});
+    glm::vec3 sp = cam->worldToScreenPoint(centre - glm::vec3(0, 0, 0.5f));
+    auto px = frame();
+    // Right of and above the screen centre, lit red; its mirror image across the centre is
+    // background (a flipped axis would swap them).
+    EXPECT_GT(sp.x, 80);
+    EXPECT_GT(sp.y, 60);
+    EXPECT_TRUE(near(at(px, int(sp.x), int(sp.y)), {1, 0.2f, 0.1f}, 0.05f)) << at(px, int(sp.x), int(sp.y)).r;
+    EXPECT_TRUE(near(at(px, 160 - int(sp.x), 120 - int(sp.y)), {0, 0, 0}));
+    EXPECT_TRUE(near(at(px, 2, 2), {0, 0, 0}));
+}
+
+TEST_F(Pixels, FogFadesToItsColourAtTheEndDistance) {
+    makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    auto* settings = findObjectOfType<RenderSettings>();
+    settings->fog = true;
+    settings->fogColor = glm::vec4(0.2f, 0.6f, 0.9f, 1);
+    settings->fogStartDistance = 10;
+    settings->fogEndDistance = 30;
+    struct Case {
+        float faceDistance;
+        glm::vec3 expected;
+    } cases[] = {
+        {5.f, {1, 1, 1}},                // before the fog starts: the box's own colour
+        {30.f, {0.2f, 0.6f, 0.9f}},      // at the end distance: all fog
+        {20.f, {0.6f, 0.8f, 0.95f}},     // half way: half and half
+    };
+    auto* box = makeBox({0, 0, 0}, {1, 1, 1, 1}, {4, 4, 1});
+    for (auto& c : cases) {
+        box->transform().setPosition({0, 0, c.faceDistance + 0.5f});
+        EXPECT_TRUE(near(pixel(80, 60), c.expected, 0.05f)) << "face at " << c.faceDistance;
+    }
+}
+
+TEST_F(Pixels, ImageEffectsRunOnEveryPixelInComponentOrder) {
+    Camera* cam = makeCamera("Camera", {0.2f, 0.4f, 0.6f});
+    frontLight();
+    makeBox({1, 0, 6}, {1, 0.5f, 0, 1});
+    auto plain = frame();
+    cam->gameObject().addComponent<Invert>();
+    auto inverted = frame();
+    for (size_t i = 0; i < plain.size(); i += 4)
+        for (int k = 0; k < 3; k++)
+            ASSERT_NEAR(int(inverted[i + k]), 255 - int(plain[i + k]), 1) << "pixel " << i / 4;
+    // Invert then halve: (1 - c) / 2; the other order would give 1 - c / 2.
+    cam->gameObject().addComponent<Halve>();
+    EXPECT_TRUE(near(pixel(2, 2), (glm::vec3(1) - glm::vec3(0.2f, 0.4f, 0.6f)) * 0.5f, 0.02f));
+    cam->gameObject().getComponent<Invert>()->setEnabled(false);
+    EXPECT_TRUE(near(pixel(2, 2), glm::vec3(0.1f, 0.2f, 0.3f), 0.02f));
+}
+
+TEST_F(Pixels, WeaponCameraDrawsOverTheMainCamera) {
+    Camera* main = makeCamera("Main Camera", {0, 0, 0.8f});
+    main->gameObject().setTag("MainCamera");
+    main->cullingMask = ~(1 << 8);
+    Camera* weapon = makeCamera("Weapon Camera", {1, 1, 1}, 1);
+    weapon->clearFlags = CameraClearFlags::Depth;
+    weapon->cullingMask = 1 << 8;
+    frontLight();
+    makeBox({0, 0, 1.5f}, {1, 0, 0, 1}, {3, 3, 0.2f});  // a wall right in front of the main camera
+    auto* gun = makeBox({0, 0, 4}, {0, 1, 0, 1});      // the rifle, farther away but on its own camera
+    gun->gameObject().setLayer(8);
+    auto px = frame();
+    EXPECT_TRUE(near(at(px, 80, 60), {0, 1, 0}, 0.05f)) << "the weapon is drawn over the wall";
+    EXPECT_TRUE(near(at(px, 80, 2), {1, 0, 0}, 0.05f)) << "the main camera's picture stays around it";
+    EXPECT_EQ(Camera::main(), main);
+}
+
+TEST_F(Pixels, LowRenderResolutionStillFillsTheScreen) {
+    makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    makeBox({0, 0, 5}, {1, 1, 0, 1});
+    Screen::setResolution(80, 60, false);
+    auto px = frame();
+    EXPECT_TRUE(near(at(px, 80, 60), {1, 1, 0}, 0.05f));
+    EXPECT_TRUE(near(at(px, 2, 2), {0, 0, 0}));
+    Screen::setResolution(0, 0, false);
+}
+
+}  // namespace

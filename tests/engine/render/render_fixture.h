@@ -1,0 +1,70 @@
+#pragma once
+// An offscreen GL display shared by the pixel tests of this binary, and helpers to read the
+// frame back. Tests skip with a message where no GL context can be made.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/sdl_display.h"
+
+namespace rendertest {
+
+inline engine::Display* sharedDisplay(std::string& error) {
+    static std::unique_ptr<engine::Display> display;
+    static bool tried = false;
+    static std::string why;
+    if (!tried) {
+        tried = true;
+        engine::Options o;
+        o.backend = engine::Backend::Offscreen;
+        o.screenWidth = 160;
+        o.screenHeight = 120;
+        display = engine::render::createDisplay(o, why);
+    }
+    error = why;
+    return display.get();
+}
+
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        display = sharedDisplay(error);
+        if (!display) GTEST_SKIP() << "no offscreen GL context here: " << error;
+        engine::World::get().reset();
+        engine::Screen::setSize(display->width(), display->height());
+        engine::Screen::setResolution(0, 0, false);
+    }
+    void TearDown() override { engine::World::get().reset(); }
+
+    // Runs one frame and reads the screen back (RGBA, bottom row first).
+    std::vector<unsigned char> frame() {
+        engine::World::get().step(1);
+        int w = display->width(), h = display->height();
+        std::vector<unsigned char> px(size_t(w) * h * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+    glm::vec3 at(const std::vector<unsigned char>& px, int x, int y) const {
+        size_t i = (size_t(y) * display->width() + x) * 4;
+        return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.f;
+    }
+    glm::vec3 pixel(int x, int y) { return at(frame(), x, y); }
+
+    engine::Display* display = nullptr;
+};
+
+inline bool near(glm::vec3 a, glm::vec3 b, float tolerance = 0.04f) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(tolerance)));
+}
+
+}  // namespace rendertest

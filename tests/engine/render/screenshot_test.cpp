@@ -1,0 +1,103 @@
+// Screenshots: the PNG holds the frame at the asked scale, in-process and through the
+// driver's "screenshot" command, which a headless run refuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "render_fixture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+using namespace engine;
+
+namespace {
+
+std::filesystem::path tempDir() {
+    auto d = std::filesystem::temp_directory_path() /
+             ("longshot-shot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              std::to_string(reinterpret_cast<uintptr_t>(&tempDir)));
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+struct Png {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    glm::vec3 at(int x, int y) const {  // y from the top, as the file stores rows
+        size_t i = (size_t(y) * w + x) * 4;
+        return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.f;
+    }
+};
+
+Png readPng(const std::string& file) {
+    Png p;
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 4);
+    if (data) p.px.assign(data, data + size_t(p.w) * p.h * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+// Runs the game binary with these options and driver commands; returns its replies.
+std::string runGame(const std::string& options, const std::string& commands) {
+    auto dir = tempDir();
+    std::ofstream(dir / "commands.jsonl") << commands << "{\"cmd\":\"quit\"}\n";
+    std::string cmd = std::string(LONGSHOT_BINARY) + " --automation " + options + " --data-dir " + dir.string() +
+                      " < " + (dir / "commands.jsonl").string() + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+class Screenshot : public rendertest::GlTest {};
+
+TEST_F(Screenshot, PngHoldsTheFrameAtTheScale) {
+    auto* cam = GameObject::create("Camera")->addComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.9f, 0.1f, 0.3f, 1};
+    cam->rect = {0, 0.5f, 1, 0.5f};  // only the upper half: the lower half stays black
+    World::get().step(1);
+    display->present();
+    auto file = (tempDir() / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(display->screenshot(file, 2, error)) << error;
+    Png png = readPng(file);
+    ASSERT_EQ(png.w, display->width() * 2);
+    ASSERT_EQ(png.h, display->height() * 2);
+    EXPECT_TRUE(rendertest::near(png.at(10, 10), {0.9f, 0.1f, 0.3f})) << "top of the image is the top of the screen: " << png.at(10, 10).r << "," << png.at(10, 10).g << " bottom " << png.at(10, png.h - 10).r;
+    EXPECT_TRUE(rendertest::near(png.at(10, png.h - 10), {0, 0, 0}));
+
+    EXPECT_FALSE(display->screenshot((tempDir() / "no/such/folder/x.png").string(), 1, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(ScreenshotCommand, WritesThePngOffscreenAndRefusesHeadless) {
+    auto file = (tempDir() / "driver.png").string();
+    std::string out = runGame("--offscreen --screen 200x100",
+                              "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"screenshot\",\"file\":\"" + file +
+                                  "\",\"scale\":2}\n{\"cmd\":\"screenshot\",\"file\":\"x.png\",\"scale\":0}\n");
+    if (out.find("cannot open the display") != std::string::npos || out.empty())
+        GTEST_SKIP() << "no offscreen display for the game binary here";
+    EXPECT_NE(out.find("\"width\":400"), std::string::npos) << out;
+    EXPECT_NE(out.find("must be an integer from 1 to 8"), std::string::npos) << out;
+    Png png = readPng(file);
+    EXPECT_EQ(png.w, 400);
+    EXPECT_EQ(png.h, 200);
+
+    std::string headless = runGame("--headless", "{\"cmd\":\"screenshot\",\"file\":\"" + file + "\"}\n");
+    EXPECT_NE(headless.find("{\"ok\":false,\"error\":\"screenshot is not available in headless runs\"}"),
+              std::string::npos)
+        << headless;
+}
+
+}  // namespace
