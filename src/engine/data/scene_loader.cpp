@@ -45,6 +45,9 @@ std::string jsonPointerKey(const std::string& key) {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Object nesting a damaged file may not exceed (the builder recurses per level).
+constexpr int kMaxObjectDepth = 256;
+thread_local int objectDepth = 0;
 // The prefabs being built, innermost last: a prefab that holds itself is refused.
 thread_local std::vector<std::string> prefabStack;
 
@@ -255,6 +258,11 @@ std::unique_ptr<GameObject> buildInstance(const json& j, ReadContext& ctx) {
 
 std::unique_ptr<GameObject> buildObject(const json& j, ReadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected an object, got " + j.dump());
+    if (objectDepth >= kMaxObjectDepth) ctx.fail("objects nested too deeply");
+    struct Depth {
+        Depth() { objectDepth++; }
+        ~Depth() { objectDepth--; }
+    } depth;
     if (j.contains("prefab")) return buildInstance(j, ctx);
     checkKeys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"}, ctx);
     auto obj = GameObject::createDetached("GameObject");

@@ -136,6 +136,11 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
         }
         EXPECT_EQ(probe::alive(), before);  // nothing half-built stays behind
     }
+
+    // A damaged file nesting objects thousands deep is refused, not a stack overflow.
+    json deep = json::object();
+    for (int i = 0; i < 5000; i++) deep = json{{"children", json::array({deep})}};
+    EXPECT_THROW(prepareScene(json{{"objects", json::array({deep})}}, "deep.json"), DataError);
 }
 
 TEST_F(SceneFiles, ABrokenPrefabIsReportedInItsOwnFile) {
