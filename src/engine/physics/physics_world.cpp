@@ -230,6 +230,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     }
     rb.compound_ = std::move(compound);
     btRigidBody& body = *rb.body_;
+    // A held body let go starts at rest: the speed Bullet derived from its scripted moves
+    // is not a velocity it ever had.
+    if (body.isKinematicObject() && !rb.kinematic_) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb.compound_->getNumChildShapes() == 0) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
