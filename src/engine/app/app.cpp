@@ -186,6 +186,7 @@ int runApp(int argc, char** argv) {
     Device::setMemoryMbOverride(o.memoryMb ? std::optional<int>(*o.memoryMb) : std::nullopt);
     setRecordUrls(o.backend != Backend::Windowed || o.automation);
     Screen::setSize(o.screenWidth, o.screenHeight);
+    Screen::setResolution(0, 0, o.fullscreen);
 
     std::string assets = assetsDir();
     if (&installSceneLoader != nullptr) {
