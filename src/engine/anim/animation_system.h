@@ -16,6 +16,10 @@ public:
 
     int order() const override { return 100; }
     void lateFrame() override;
+    void worldReset() override {
+        animations_.clear();
+        animators_.clear();
+    }
 
     void add(Animation* a);
     void remove(Animation* a);

@@ -63,6 +63,8 @@ public:
         std::erase_if(tweens_, [](auto& t) { return t->finished_; });
     }
 
+    void worldReset() override { tweens_.clear(); }
+
     void cancel(const engine::GameObject* go) {
         for (auto& t : tweens_)
             if (t->object_.get() == go) t->finished_ = true;
