@@ -51,6 +51,12 @@ thread_local int objectDepth = 0;
 // The prefabs being built, innermost last: a prefab that holds itself is refused.
 thread_local std::vector<std::string> prefabStack;
 
+// A value as shown in an error: short enough to read in a log line.
+std::string shown(const json& j) {
+    std::string s = j.dump();
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
 struct KeyScope : ReadContext::Scope {
     KeyScope(ReadContext& c, const std::string& key) : Scope(c, jsonPointerKey(key)) {}
 };
@@ -100,12 +106,12 @@ bool isA(const TypeInfo* t, std::string_view name) {
 void applyCommon(GameObject& obj, const json& j, ReadContext& ctx) {
     if (j.contains("name")) {
         ReadContext::Scope s(ctx, "name");
-        if (!j["name"].is_string()) ctx.fail("expected a text, got " + j["name"].dump());
+        if (!j["name"].is_string()) ctx.fail("expected a text, got " + shown(j["name"]));
         obj.setName(j["name"].get<std::string>());
     }
     if (j.contains("tag")) {
         ReadContext::Scope s(ctx, "tag");
-        if (!j["tag"].is_string()) ctx.fail("expected a tag name, got " + j["tag"].dump());
+        if (!j["tag"].is_string()) ctx.fail("expected a tag name, got " + shown(j["tag"]));
         std::string tag = j["tag"].get<std::string>();
         auto& tags = ProjectSettings::get().tags;
         if (std::find(tags.begin(), tags.end(), tag) == tags.end()) ctx.fail("unknown tag \"" + tag + "\"");
@@ -120,10 +126,10 @@ void applyCommon(GameObject& obj, const json& j, ReadContext& ctx) {
             obj.setLayer(n);
         } else if (l.is_number_integer()) {
             int n = l.get<int>();
-            if (n < 0 || n > 31) ctx.fail("a layer number is 0 to 31, got " + l.dump());
+            if (n < 0 || n > 31) ctx.fail("a layer number is 0 to 31, got " + shown(l));
             obj.setLayer(n);
         } else {
-            ctx.fail("expected a layer name or number, got " + l.dump());
+            ctx.fail("expected a layer name or number, got " + shown(l));
         }
     }
     if (j.contains("active")) {
@@ -257,7 +263,7 @@ std::unique_ptr<GameObject> buildInstance(const json& j, ReadContext& ctx) {
 }  // namespace
 
 std::unique_ptr<GameObject> buildObject(const json& j, ReadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected an object, got " + j.dump());
+    if (!j.is_object()) ctx.fail("expected an object, got " + shown(j));
     if (objectDepth >= kMaxObjectDepth) ctx.fail("objects nested too deeply");
     struct Depth {
         Depth() { objectDepth++; }
