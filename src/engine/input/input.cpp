@@ -19,11 +19,6 @@
 #include "engine/core/world.h"
 #include "engine/input/sdl_events.h"
 
-namespace engine {
-// The app shell defines this; until a build carries it, a quit request is only logged.
-[[gnu::weak]] void requestQuit(int status);
-}  // namespace engine
-
 namespace engine::Input {
 namespace {
 
@@ -670,10 +665,7 @@ void handleSdlEvent(const SDL_Event& e) {
     for (auto& h : hooks()) h(e);
     auto& s = st();
     switch (e.type) {
-    case SDL_QUIT:
-        if (&engine::requestQuit) engine::requestQuit(0);
-        else log::error("input: the window was closed but no app shell is running to quit");
-        break;
+    case SDL_QUIT: requestQuit(0); break;
     case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
     case SDL_WINDOWEVENT:

@@ -6,11 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 
-namespace engine::automation {
-// The driver is the app shell's; test binaries built without it simply have no commands.
-[[gnu::weak]] void registerCommand(const std::string& name, Handler handler);
-}  // namespace engine::automation
-
 namespace engine::Input {
 namespace {
 using automation::CommandError;
@@ -98,7 +93,6 @@ void appCommand(const json& c, json&) {
 struct Registration {
     Registration() {
         static PressReleaser releaser;
-        if (!&automation::registerCommand) return;
         automation::registerCommand("key", keyCommand);
         automation::registerCommand("touch", touchCommand);
         automation::registerCommand("axis", axisCommand);

@@ -2,11 +2,6 @@
 #include "engine/automation/driver.h"
 #include "platform/touch/virtual_input.h"
 
-namespace engine::automation {
-// The driver is the app shell's; test binaries built without it simply have no commands.
-[[gnu::weak]] void registerCommand(const std::string& name, Handler handler);
-}  // namespace engine::automation
-
 namespace platform::touch {
 namespace {
 using engine::automation::CommandError;
@@ -28,7 +23,7 @@ void buttonCommand(const json& c, json&) {
 }
 
 [[maybe_unused]] const bool registered_ = [] {
-    if (&engine::automation::registerCommand) engine::automation::registerCommand("button", buttonCommand);
+    engine::automation::registerCommand("button", buttonCommand);
     return true;
 }();
 }  // namespace

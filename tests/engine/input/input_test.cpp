@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
+#include "engine/automation/driver.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
@@ -331,4 +333,52 @@ TEST_F(InputTest, ABrokenTableIsRefusedWithWhereAndWhy) {
     EXPECT_TRUE(In::hasAxis("Fire1")) << "the old table stays";
 }
 
+}  // namespace
+
+namespace {
+using automation::json;
+
+json run(json c) { return automation::handle(c); }
+
+TEST_F(InputTest, DriverCommandsQueueInputWithoutMovingTime) {
+    long frameBefore = Time::frameCount();
+    EXPECT_TRUE(run({{"cmd", "key"}, {"key", "x"}, {"action", "press"}})["ok"]);
+    EXPECT_TRUE(run({{"cmd", "touch"}, {"id", 1}, {"phase", "began"}, {"x", 30}, {"y", 40}})["ok"]);
+    EXPECT_TRUE(run({{"cmd", "axis"}, {"name", "Xbox R Trigger"}, {"value", 0.5}})["ok"]);
+    EXPECT_EQ(Time::frameCount(), frameBefore);
+    frame();
+    EXPECT_TRUE(In::getKeyDown("x"));
+    ASSERT_EQ(In::touchCount(), 1);
+    EXPECT_EQ(In::getTouch(0).position, glm::vec2(30, 40));
+    EXPECT_EQ(In::getAxisRaw("Xbox R Trigger"), 0.5f);
+    frame();
+    EXPECT_TRUE(In::getKeyUp("x")) << "press is down one frame and up the next";
+    frame();
+    EXPECT_EQ(In::getAxisRaw("Xbox R Trigger"), 0.5f) << "the axis holds";
+
+    struct Bad {
+        json command;
+        const char* error;
+    } bad[] = {
+        {{{"cmd", "key"}, {"key", "hyper"}}, "no key named \"hyper\""},
+        {{{"cmd", "key"}, {"key", "x"}, {"action", "tap"}}, "action must be"},
+        {{{"cmd", "touch"}, {"id", 1}, {"phase", "lifted"}, {"x", 0}, {"y", 0}}, "phase must be"},
+        {{{"cmd", "touch"}, {"id", 1}, {"phase", "moved"}, {"x", 0}}, "missing field \"y\""},
+        {{{"cmd", "axis"}, {"name", "Warp"}, {"value", 1}}, "no input axis named \"Warp\""},
+        {{{"cmd", "app"}, {"state", "sleep"}}, "state must be"},
+    };
+    for (auto& b : bad) {
+        json r = run(b.command);
+        EXPECT_FALSE(r["ok"]) << b.command.dump();
+        EXPECT_NE(r.value("error", "").find(b.error), std::string::npos) << r.dump();
+    }
+}
+
+TEST_F(InputTest, DriverAppCommandPausesAndResumes) {
+    auto* probe = GameObject::create("Probe")->addComponent<PauseProbe>();
+    frame();
+    EXPECT_TRUE(run({{"cmd", "app"}, {"state", "pause"}})["ok"]);
+    EXPECT_TRUE(run({{"cmd", "app"}, {"state", "resume"}})["ok"]);
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+}
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/automation/driver.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
@@ -220,4 +221,30 @@ TEST_F(Touch, BrokenBindingsAreRefusedWithWhereAndWhy) {
     EXPECT_TRUE(VirtualInput::hasButton("Fire")) << "the shipped bindings stay";
 }
 
+}  // namespace
+
+namespace {
+using engine::automation::json;
+
+TEST_F(Touch, DriverButtonGoesThroughTheVirtualButtons) {
+    json r = engine::automation::handle({{"cmd", "button"}, {"name", "Fire"}, {"action", "press"}});
+    ASSERT_TRUE(r["ok"]) << r.dump();
+    frame();
+    expectButton("Fire", {true, true, false}, "press frame");
+    frame();
+    expectButton("Fire", {false, false, true}, "next frame");
+
+    // A name only an on-screen control feeds becomes known once that control is on screen.
+    json unknown = {{"cmd", "button"}, {"name", "Scope Mode"}, {"action", "down"}};
+    r = engine::automation::handle(unknown);
+    EXPECT_FALSE(r["ok"]);
+    EXPECT_NE(r.value("error", "").find("no virtual button named \"Scope Mode\""), std::string::npos) << r.dump();
+    widget("Scope", {100, 600}, {80, 80})->addComponent<TouchButton>()->buttonName = "Scope Mode";
+    r = engine::automation::handle(unknown);
+    EXPECT_TRUE(r["ok"]) << r.dump();
+    frame();
+    EXPECT_TRUE(VirtualInput::getButton("Scope Mode"));
+    r = engine::automation::handle({{"cmd", "button"}, {"name", "Fire"}, {"action", "hold"}});
+    EXPECT_FALSE(r["ok"]);
+}
 }  // namespace
