@@ -131,7 +131,7 @@ void SoldierAI::update() {
         float dist = glm::length(flat(to));
         bool sees = dist <= firingRange && canSee(*target);
         if (!sees) {
-            reaction_ = -1.f;
+            inSights_ = false;
             burstLeft_ = 0;
             setClip("run");
             moveToward(target->transform().position(), runSpeed, dt);
@@ -140,7 +140,12 @@ void SoldierAI::update() {
         fallOnly(dt);
         turnToward(target->transform().position(), dt);
         setClip("aim");
-        if (reaction_ < 0.f) reaction_ = reactionDelay;
+        // The player has just come into its sights: a moment passes before the first shot.
+        if (!inSights_) {
+            inSights_ = true;
+            reaction_ = reactionDelay;
+            nextShot_ = 0.f;
+        }
         reaction_ -= dt;
         if (reaction_ > 0.f) return;
         nextShot_ -= dt;
@@ -152,7 +157,7 @@ void SoldierAI::update() {
         return;
     }
 
-    reaction_ = -1.f;
+    inSights_ = false;
     if (state == Patrol) {
         auto& wp = waypoints[std::clamp(waypointIndex, 0, int(waypoints.size()) - 1)];
         if (!wp) {

@@ -63,7 +63,8 @@ private:
     FirstPersonPlayer* findPlayer();
 
     float vy_ = 0.f;
-    float reaction_ = -1.f;  // counts down once the soldier has the player in its sights
+    bool inSights_ = false;
+    float reaction_ = 0.f;  // counts down once the soldier has the player in its sights
     float nextShot_ = 0.f;
     int burstLeft_ = 0;
     const char* clip_ = nullptr;
