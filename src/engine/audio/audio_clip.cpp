@@ -7,7 +7,9 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency, int channels)
-    : name_(std::move(name)), samples_(std::move(samples)), frequency_(std::max(1, frequency)),
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      frequency_(std::max(1, frequency)),
       channels_(std::clamp(channels, 1, 2)) {
     samples_.resize(samples_.size() / size_t(channels_) * size_t(channels_));
 }
@@ -40,7 +42,9 @@ struct LowPass {
     float operator()(float x) { return y += a * (x - y); }
 };
 
-std::vector<float> buffer(float seconds) { return std::vector<float>(size_t(seconds * kRate), 0.f); }
+std::vector<float> buffer(float seconds) {
+    return std::vector<float>(size_t(seconds * kRate), 0.f);
+}
 
 void normalise(std::vector<float>& s, float peak) {
     float m = 0.f;
@@ -58,7 +62,8 @@ void click(std::vector<float>& s, float at, float ringHz, float gain, unsigned s
         float t = float(i - start) / kRate;
         float x = n.next();
         float bright = x - lp(x);
-        s[i] += gain * (bright * std::exp(-t / 0.004f) + 0.5f * std::sin(2 * kPi * ringHz * t) * std::exp(-t / 0.015f));
+        s[i] += gain * (bright * std::exp(-t / 0.004f) +
+                        0.5f * std::sin(2 * kPi * ringHz * t) * std::exp(-t / 0.015f));
     }
 }
 
@@ -69,7 +74,8 @@ void knock(std::vector<float>& s, float at, float hz, float gain, unsigned seed)
     size_t start = size_t(at * kRate);
     for (size_t i = start; i < s.size() && i < start + size_t(0.12f * kRate); i++) {
         float t = float(i - start) / kRate;
-        s[i] += gain * (std::sin(2 * kPi * hz * t) * std::exp(-t / 0.025f) + 0.6f * lp(n.next()) * std::exp(-t / 0.02f));
+        s[i] += gain * (std::sin(2 * kPi * hz * t) * std::exp(-t / 0.025f) +
+                        0.6f * lp(n.next()) * std::exp(-t / 0.02f));
     }
 }
 
@@ -86,8 +92,8 @@ AudioClipRef rifleShot() {
     for (size_t i = 0; i < s.size(); i++) {
         float t = float(i) / kRate;
         float x = n.next();
-        float crack = x * std::exp(-t / 0.018f);                      // the muzzle blast
-        float b = body(x) * std::exp(-t / 0.07f);                     // the body of the report
+        float crack = x * std::exp(-t / 0.018f);                          // the muzzle blast
+        float b = body(x) * std::exp(-t / 0.07f);                         // the body of the report
         phase += 2 * kPi * (45.f + 55.f * std::exp(-t / 0.05f)) / kRate;  // a falling low thump
         float thump = std::sin(phase) * std::exp(-t / 0.12f);
         float echo = tail2(tail1(x)) * 4.f * std::exp(-t / 0.45f) * std::min(1.f, t / 0.05f);  // rolling tail
@@ -101,7 +107,8 @@ AudioClipRef boltStart() {
     click(s, 0.f, 2600.f, 1.f, 2);
     Noise n(3);
     LowPass lp(1500.f);
-    for (size_t i = size_t(0.03f * kRate); i < size_t(0.16f * kRate); i++) s[i] += 0.15f * lp(n.next());  // the bolt sliding back
+    for (size_t i = size_t(0.03f * kRate); i < size_t(0.16f * kRate); i++)
+        s[i] += 0.15f * lp(n.next());  // the bolt sliding back
     click(s, 0.17f, 3100.f, 0.8f, 4);
     return make("BoltStart", std::move(s), 0.7f);
 }
@@ -131,7 +138,7 @@ AudioClipRef reloadStart() {
 
 AudioClipRef reloadEnd() {
     auto s = buffer(0.35f);
-    knock(s, 0.f, 160.f, 1.f, 11);   // the magazine seated
+    knock(s, 0.f, 160.f, 1.f, 11);  // the magazine seated
     click(s, 0.02f, 2800.f, 0.9f, 12);
     click(s, 0.2f, 3300.f, 0.5f, 13);
     return make("ReloadEnd", std::move(s), 0.7f);

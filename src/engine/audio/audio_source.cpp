@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/app/app.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -34,9 +35,11 @@ public:
     void endFrame() override {
         auto& m = Mixer::get();
         if (!m.deviceOpen() && !reported_) {
-            // Only runs with a display get a sound device; headless runs stay silent.
-            if (!SDL_WasInit(SDL_INIT_VIDEO) || !m.openDevice()) {
-                if (!SDL_WasInit(SDL_INIT_VIDEO)) log::info("audio: no display, sound runs silent");
+            // Only a windowed game is heard; offscreen and headless runs (and tests) mix
+            // silently on the same clock.
+            bool windowed = SDL_WasInit(SDL_INIT_VIDEO) && options().backend == Backend::Windowed;
+            if (!windowed || !m.openDevice()) {
+                if (!windowed) log::info("audio: no window, sound runs silent");
                 reported_ = true;
             }
         }
@@ -57,12 +60,20 @@ private:
 
 float AudioListener::volume = 1.f;
 
-AudioListener* AudioListener::current() { return listeners().empty() ? nullptr : listeners().front(); }
-void AudioListener::onEnable() { listeners().push_back(this); }
-void AudioListener::onDisable() { std::erase(listeners(), this); }
+AudioListener* AudioListener::current() {
+    return listeners().empty() ? nullptr : listeners().front();
+}
+void AudioListener::onEnable() {
+    listeners().push_back(this);
+}
+void AudioListener::onDisable() {
+    std::erase(listeners(), this);
+}
 void AudioListener::describe(Describe<AudioListener>& d) {}
 
-const std::vector<AudioSource*>& AudioSource::active() { return sources(); }
+const std::vector<AudioSource*>& AudioSource::active() {
+    return sources();
+}
 
 void AudioSource::onEnable() {
     if (std::find(sources().begin(), sources().end(), this) == sources().end()) sources().push_back(this);
@@ -76,7 +87,9 @@ void AudioSource::onDisable() {
     std::erase(sources(), this);
 }
 
-void AudioSource::onDestroy() { onDisable(); }
+void AudioSource::onDestroy() {
+    onDisable();
+}
 
 void AudioSource::gains(float& left, float& right) const {
     float g = mute ? 0.f : volume * AudioListener::volume;
@@ -138,9 +151,13 @@ void AudioSource::unPause() {
     for (auto& [v, s] : oneShots_) m.setPaused(v, false);
 }
 
-bool AudioSource::isPlaying() const { return !paused_ && Mixer::get().playing(voice_); }
+bool AudioSource::isPlaying() const {
+    return !paused_ && Mixer::get().playing(voice_);
+}
 
-float AudioSource::time() const { return Mixer::get().position(voice_); }
+float AudioSource::time() const {
+    return Mixer::get().position(voice_);
+}
 
 void AudioSource::playOneShot(AudioClipRef c, float volumeScale) {
     if (!isActiveAndEnabled() || !c) return;

@@ -49,7 +49,9 @@ void Mixer::setParams(int id, float l, float r, float pitch, bool loop) {
         v->loop = loop;
     }
 }
-bool Mixer::playing(int id) const { return id != 0 && find(id) != nullptr; }
+bool Mixer::playing(int id) const {
+    return id != 0 && find(id) != nullptr;
+}
 bool Mixer::paused(int id) const {
     auto* v = find(id);
     return v && v->paused;
@@ -58,7 +60,9 @@ float Mixer::position(int id) const {
     auto* v = find(id);
     return v ? float(v->pos / v->clip->frequency()) : 0.f;
 }
-void Mixer::stopAll() { voices_.clear(); }
+void Mixer::stopAll() {
+    voices_.clear();
+}
 
 void Mixer::mix(float* out, int frames) {
     for (auto& v : voices_) {

@@ -45,12 +45,23 @@ const std::unordered_set<std::string>& keyboardNames() {
     return names;
 }
 
-const char* const kPadButtons[] = {"a",          "b",         "x",          "y",
-                                   "back",       "guide",     "start",      "leftstick",
-                                   "rightstick", "leftshoulder", "rightshoulder", "dpup",
-                                   "dpdown",     "dpleft",    "dpright"};
-const char* const kPadAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger",
-                                "dpadx", "dpady"};
+const char* const kPadButtons[] = {"a",
+                                   "b",
+                                   "x",
+                                   "y",
+                                   "back",
+                                   "guide",
+                                   "start",
+                                   "leftstick",
+                                   "rightstick",
+                                   "leftshoulder",
+                                   "rightshoulder",
+                                   "dpup",
+                                   "dpdown",
+                                   "dpleft",
+                                   "dpright"};
+const char* const kPadAxes[] = {"leftx",       "lefty",        "rightx", "righty",
+                                "lefttrigger", "righttrigger", "dpadx",  "dpady"};
 
 std::string scancodeKey(SDL_Scancode sc) {
     if (sc == SDL_SCANCODE_AC_BACK) return "escape";  // a phone's back key is our Escape
@@ -75,7 +86,7 @@ struct Event {
     enum Kind { Button, MouseMove, Wheel, TouchEv, PadAxis, Override, ClearOverrides } kind;
     std::string name;  // button binding ("w", "mouse 0", "gamepad a"), pad axis or axis name
     bool down = false;
-    int id = 0;        // finger id; gamepad instance
+    int id = 0;  // finger id; gamepad instance
     TouchPhase phase = TouchPhase::Began;
     glm::vec2 pos{0.f};
     float value = 0.f;
@@ -138,7 +149,8 @@ void ensureSettings() {
     if (!loadSettings(assetsFile("input.json"), error)) log::error("input: ", error);
 }
 
-bool knownName(const std::map<std::string, std::vector<AxisEntry>, std::less<>>& axes, std::string_view name) {
+bool knownName(const std::map<std::string, std::vector<AxisEntry>, std::less<>>& axes,
+               std::string_view name) {
     if (axes.find(name) != axes.end()) return true;
     auto& warned = settings().warned;
     if (!warned.count(name)) {
@@ -168,7 +180,8 @@ float padAxisValue(std::string_view axis) {
 
 TouchRec* findTouch(int id) {
     for (auto& t : st().touches)
-        if (t.touch.fingerId == id && t.touch.phase != TouchPhase::Ended && t.touch.phase != TouchPhase::Canceled)
+        if (t.touch.fingerId == id && t.touch.phase != TouchPhase::Ended &&
+            t.touch.phase != TouchPhase::Canceled)
             return &t;
     return nullptr;
 }
@@ -196,29 +209,29 @@ bool applyTouch(int id, TouchPhase phase, glm::vec2 pos) {
     auto& s = st();
     TouchRec* rec = findTouch(id);
     switch (phase) {
-    case TouchPhase::Began:
-        if (rec) {
+        case TouchPhase::Began:
+            if (rec) {
+                if (rec->beganAt == s.samples) return false;
+                rec->touch.phase = TouchPhase::Canceled;  // a finger cannot begin twice
+            }
+            s.touches.push_back(TouchRec{Touch{id, pos, {0.f, 0.f}, TouchPhase::Began}, pos, s.samples});
+            return true;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            if (!rec) {
+                log::error("input: touch ", id, " moved without having begun; taken as a new touch");
+                return applyTouch(id, TouchPhase::Began, pos);
+            }
+            rec->touch.position = pos;
+            if (rec->beganAt != s.samples) rec->touch.phase = phase;
+            return true;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            if (!rec) return true;
             if (rec->beganAt == s.samples) return false;
-            rec->touch.phase = TouchPhase::Canceled;  // a finger cannot begin twice
-        }
-        s.touches.push_back(TouchRec{Touch{id, pos, {0.f, 0.f}, TouchPhase::Began}, pos, s.samples});
-        return true;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-        if (!rec) {
-            log::error("input: touch ", id, " moved without having begun; taken as a new touch");
-            return applyTouch(id, TouchPhase::Began, pos);
-        }
-        rec->touch.position = pos;
-        if (rec->beganAt != s.samples) rec->touch.phase = phase;
-        return true;
-    case TouchPhase::Ended:
-    case TouchPhase::Canceled:
-        if (!rec) return true;
-        if (rec->beganAt == s.samples) return false;
-        rec->touch.position = pos;
-        rec->touch.phase = phase;
-        return true;
+            rec->touch.position = pos;
+            rec->touch.phase = phase;
+            return true;
     }
     return true;
 }
@@ -226,31 +239,40 @@ bool applyTouch(int id, TouchPhase phase, glm::vec2 pos) {
 bool apply(const Event& e) {
     auto& s = st();
     switch (e.kind) {
-    case Event::Button: {
-        bool mouseLeft = e.name == "mouse 0";
-        if (mouseLeft) s.mouse = e.pos;
-        if (!applyButton(e.name, e.down)) return false;
-        if (mouseLeft && !s.realTouch) {
-            if (e.down && !s.mouseFinger) {
-                s.mouseFinger = true;
-                applyTouch(0, TouchPhase::Began, e.pos);
-            } else if (!e.down && s.mouseFinger) {
-                s.mouseFinger = false;
-                applyTouch(0, TouchPhase::Ended, e.pos);
+        case Event::Button: {
+            bool mouseLeft = e.name == "mouse 0";
+            if (mouseLeft) s.mouse = e.pos;
+            if (!applyButton(e.name, e.down)) return false;
+            if (mouseLeft && !s.realTouch) {
+                if (e.down && !s.mouseFinger) {
+                    s.mouseFinger = true;
+                    applyTouch(0, TouchPhase::Began, e.pos);
+                } else if (!e.down && s.mouseFinger) {
+                    s.mouseFinger = false;
+                    applyTouch(0, TouchPhase::Ended, e.pos);
+                }
             }
+            return true;
         }
-        return true;
-    }
-    case Event::MouseMove:
-        s.mouseDelta += e.pos - s.mouse;
-        s.mouse = e.pos;
-        if (s.mouseFinger && !s.realTouch) applyTouch(0, TouchPhase::Moved, e.pos);
-        return true;
-    case Event::Wheel: s.scroll += e.value; return true;
-    case Event::TouchEv: return applyTouch(e.id, e.phase, e.pos);
-    case Event::PadAxis: s.padAxes[e.id][e.name] = e.value; return true;
-    case Event::Override: s.overrides[e.name] = e.value; return true;
-    case Event::ClearOverrides: s.overrides.clear(); return true;
+        case Event::MouseMove:
+            s.mouseDelta += e.pos - s.mouse;
+            s.mouse = e.pos;
+            if (s.mouseFinger && !s.realTouch) applyTouch(0, TouchPhase::Moved, e.pos);
+            return true;
+        case Event::Wheel:
+            s.scroll += e.value;
+            return true;
+        case Event::TouchEv:
+            return applyTouch(e.id, e.phase, e.pos);
+        case Event::PadAxis:
+            s.padAxes[e.id][e.name] = e.value;
+            return true;
+        case Event::Override:
+            s.overrides[e.name] = e.value;
+            return true;
+        case Event::ClearOverrides:
+            s.overrides.clear();
+            return true;
     }
     return true;
 }
@@ -267,41 +289,42 @@ void updateAxes(float dt) {
         for (auto& a : entries) {
             float raw = 0.f;
             switch (a.type) {
-            case AxisEntry::Keys: {
-                bool pos = (!a.positive.empty() && bindingHeld(a.positive)) ||
-                           (!a.altPositive.empty() && bindingHeld(a.altPositive));
-                bool neg = (!a.negative.empty() && bindingHeld(a.negative)) ||
-                           (!a.altNegative.empty() && bindingHeld(a.altNegative));
-                raw = float(pos) - float(neg);
-                if (a.invert) raw = -raw;
-                float v = a.value;
-                if (raw != 0.f) {
-                    if (a.snap && v != 0.f && (v > 0.f) != (raw > 0.f)) v = 0.f;
-                    v = a.sensitivity > 0.f ? moveTowards(v, raw, a.sensitivity * dt) : raw;
-                } else {
-                    v = a.gravity > 0.f ? moveTowards(v, 0.f, a.gravity * dt) : 0.f;
+                case AxisEntry::Keys: {
+                    bool pos = (!a.positive.empty() && bindingHeld(a.positive)) ||
+                               (!a.altPositive.empty() && bindingHeld(a.altPositive));
+                    bool neg = (!a.negative.empty() && bindingHeld(a.negative)) ||
+                               (!a.altNegative.empty() && bindingHeld(a.altNegative));
+                    raw = float(pos) - float(neg);
+                    if (a.invert) raw = -raw;
+                    float v = a.value;
+                    if (raw != 0.f) {
+                        if (a.snap && v != 0.f && (v > 0.f) != (raw > 0.f)) v = 0.f;
+                        v = a.sensitivity > 0.f ? moveTowards(v, raw, a.sensitivity * dt) : raw;
+                    } else {
+                        v = a.gravity > 0.f ? moveTowards(v, 0.f, a.gravity * dt) : 0.f;
+                    }
+                    a.raw = raw;
+                    a.value = std::abs(v) < a.dead ? 0.f : v;
+                    break;
                 }
-                a.raw = raw;
-                a.value = std::abs(v) < a.dead ? 0.f : v;
-                break;
-            }
-            case AxisEntry::Mouse: {
-                auto& s = st();
-                float d = a.axis == "x" ? s.mouseDelta.x : a.axis == "y" ? s.mouseDelta.y : s.scroll;
-                raw = d * a.sensitivity * (a.invert ? -1.f : 1.f);
-                a.raw = a.value = raw;
-                break;
-            }
-            case AxisEntry::Pad: {
-                float v = padAxisValue(a.axis);
-                float m = std::abs(v);
-                // The dead zone is cut out and the rest stretched back to the full range, so a
-                // stick just past the dead zone starts from zero instead of jumping.
-                v = m < a.dead ? 0.f : (v > 0.f ? 1.f : -1.f) * (m - a.dead) / std::max(1e-6f, 1.f - a.dead);
-                raw = v * a.sensitivity * (a.invert ? -1.f : 1.f);
-                a.raw = a.value = raw;
-                break;
-            }
+                case AxisEntry::Mouse: {
+                    auto& s = st();
+                    float d = a.axis == "x" ? s.mouseDelta.x : a.axis == "y" ? s.mouseDelta.y : s.scroll;
+                    raw = d * a.sensitivity * (a.invert ? -1.f : 1.f);
+                    a.raw = a.value = raw;
+                    break;
+                }
+                case AxisEntry::Pad: {
+                    float v = padAxisValue(a.axis);
+                    float m = std::abs(v);
+                    // The dead zone is cut out and the rest stretched back to the full range, so a
+                    // stick just past the dead zone starts from zero instead of jumping.
+                    v = m < a.dead ? 0.f
+                                   : (v > 0.f ? 1.f : -1.f) * (m - a.dead) / std::max(1e-6f, 1.f - a.dead);
+                    raw = v * a.sensitivity * (a.invert ? -1.f : 1.f);
+                    a.raw = a.value = raw;
+                    break;
+                }
             }
         }
     }
@@ -350,22 +373,28 @@ struct ParseError {
 AxisEntry parseEntry(const json& j, const std::string& where) {
     if (!j.is_object()) throw ParseError{where, "expected an object"};
     AxisEntry a;
-    static const std::set<std::string> known = {"name", "type", "positive", "negative", "altPositive",
-                                                "altNegative", "axis", "gravity", "dead", "sensitivity",
-                                                "snap", "invert"};
+    static const std::set<std::string> known = {"name",        "type",        "positive", "negative",
+                                                "altPositive", "altNegative", "axis",     "gravity",
+                                                "dead",        "sensitivity", "snap",     "invert"};
     for (auto& [k, v] : j.items())
         if (!known.count(k)) throw ParseError{where + "/" + k, "unknown setting"};
     std::string type = j.value("type", std::string("keys"));
-    if (type == "keys") a.type = AxisEntry::Keys;
-    else if (type == "mouse") a.type = AxisEntry::Mouse, a.sensitivity = 0.1f, a.dead = 0.f;
-    else if (type == "gamepad") a.type = AxisEntry::Pad, a.sensitivity = 1.f, a.dead = 0.19f;
-    else throw ParseError{where + "/type", "expected \"keys\", \"mouse\" or \"gamepad\", got \"" + type + "\""};
+    if (type == "keys")
+        a.type = AxisEntry::Keys;
+    else if (type == "mouse")
+        a.type = AxisEntry::Mouse, a.sensitivity = 0.1f, a.dead = 0.f;
+    else if (type == "gamepad")
+        a.type = AxisEntry::Pad, a.sensitivity = 1.f, a.dead = 0.19f;
+    else
+        throw ParseError{where + "/type",
+                         "expected \"keys\", \"mouse\" or \"gamepad\", got \"" + type + "\""};
     auto text = [&](const char* key, std::string& out) {
         if (!j.contains(key)) return;
         if (!j[key].is_string()) throw ParseError{where + "/" + key, "expected a text"};
         out = j[key].get<std::string>();
         if (a.type == AxisEntry::Keys) {
-            if (!validBinding(out)) throw ParseError{where + "/" + key, "no key or button named \"" + out + "\""};
+            if (!validBinding(out))
+                throw ParseError{where + "/" + key, "no key or button named \"" + out + "\""};
             if (out.rfind("mouse ", 0) != 0 && out.rfind("gamepad ", 0) != 0) out = keyName(out);
         }
     };
@@ -415,12 +444,15 @@ glm::vec2 windowToPixels(Uint32 windowId, int x, int y) {
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(w, &ww, &wh);
-        if (ww > 0 && wh > 0) sx = float(Screen::width()) / float(ww), sy = float(Screen::height()) / float(wh);
+        if (ww > 0 && wh > 0)
+            sx = float(Screen::width()) / float(ww), sy = float(Screen::height()) / float(wh);
     }
     return {float(x) * sx, float(Screen::height()) - float(y) * sy};
 }
 
-void push(Event e) { st().queue.push_back(std::move(e)); }
+void push(Event e) {
+    st().queue.push_back(std::move(e));
+}
 
 void releaseAllHeld() {
     // Keys held when the window loses focus would never see their release.
@@ -501,10 +533,11 @@ InputSystem& inputSystem() {
 std::string keyName(std::string_view raw) {
     std::string n = lower(raw);
     static const std::map<std::string, std::string> aliases = {
-        {"back", "escape"},      {"esc", "escape"},        {"enter", "return"},   {"spacebar", "space"},
-        {"shift", "left shift"}, {"ctrl", "left ctrl"},    {"alt", "left alt"},   {"leftshift", "left shift"},
-        {"rightshift", "right shift"}, {"page up", "pageup"}, {"page down", "pagedown"},
-        {"up arrow", "up"},      {"down arrow", "down"},   {"left arrow", "left"}, {"right arrow", "right"}};
+        {"back", "escape"},     {"esc", "escape"},           {"enter", "return"},
+        {"spacebar", "space"},  {"shift", "left shift"},     {"ctrl", "left ctrl"},
+        {"alt", "left alt"},    {"leftshift", "left shift"}, {"rightshift", "right shift"},
+        {"page up", "pageup"},  {"page down", "pagedown"},   {"up arrow", "up"},
+        {"down arrow", "down"}, {"left arrow", "left"},      {"right arrow", "right"}};
     if (auto it = aliases.find(n); it != aliases.end()) n = it->second;
     return keyboardNames().count(n) ? n : std::string();
 }
@@ -540,15 +573,31 @@ bool bindingUp(std::string_view b) {
     return s && s->up;
 }
 
-bool getKey(std::string_view name) { return bindingHeld(keyName(name)); }
-bool getKeyDown(std::string_view name) { return bindingDown(keyName(name)); }
-bool getKeyUp(std::string_view name) { return bindingUp(keyName(name)); }
+bool getKey(std::string_view name) {
+    return bindingHeld(keyName(name));
+}
+bool getKeyDown(std::string_view name) {
+    return bindingDown(keyName(name));
+}
+bool getKeyUp(std::string_view name) {
+    return bindingUp(keyName(name));
+}
 
-bool getButton(std::string_view name) { return anyPositive(name, [](auto& b) { return bindingHeld(b); }); }
-bool getButtonDown(std::string_view name) { return anyPositive(name, [](auto& b) { return bindingDown(b); }); }
-bool getButtonUp(std::string_view name) { return anyPositive(name, [](auto& b) { return bindingUp(b); }); }
-float getAxis(std::string_view name) { return largest(name, [](const AxisEntry& a) { return a.value; }); }
-float getAxisRaw(std::string_view name) { return largest(name, [](const AxisEntry& a) { return a.raw; }); }
+bool getButton(std::string_view name) {
+    return anyPositive(name, [](auto& b) { return bindingHeld(b); });
+}
+bool getButtonDown(std::string_view name) {
+    return anyPositive(name, [](auto& b) { return bindingDown(b); });
+}
+bool getButtonUp(std::string_view name) {
+    return anyPositive(name, [](auto& b) { return bindingUp(b); });
+}
+float getAxis(std::string_view name) {
+    return largest(name, [](const AxisEntry& a) { return a.value; });
+}
+float getAxisRaw(std::string_view name) {
+    return largest(name, [](const AxisEntry& a) { return a.raw; });
+}
 bool hasAxis(std::string_view name) {
     ensureSettings();
     return settings().axes.find(name) != settings().axes.end();
@@ -558,15 +607,31 @@ std::vector<std::string> axisNames() {
     return settings().order;
 }
 
-static std::string mouseName(int button) { return "mouse " + std::to_string(button); }
-bool getMouseButton(int button) { return bindingHeld(mouseName(button)); }
-bool getMouseButtonDown(int button) { return bindingDown(mouseName(button)); }
-bool getMouseButtonUp(int button) { return bindingUp(mouseName(button)); }
-glm::vec2 mousePosition() { return st().mouse; }
-glm::vec2 mouseDelta() { return st().mouseDelta; }
-float mouseScroll() { return st().scroll; }
+static std::string mouseName(int button) {
+    return "mouse " + std::to_string(button);
+}
+bool getMouseButton(int button) {
+    return bindingHeld(mouseName(button));
+}
+bool getMouseButtonDown(int button) {
+    return bindingDown(mouseName(button));
+}
+bool getMouseButtonUp(int button) {
+    return bindingUp(mouseName(button));
+}
+glm::vec2 mousePosition() {
+    return st().mouse;
+}
+glm::vec2 mouseDelta() {
+    return st().mouseDelta;
+}
+float mouseScroll() {
+    return st().scroll;
+}
 
-int touchCount() { return int(st().published.size()); }
+int touchCount() {
+    return int(st().published.size());
+}
 Touch getTouch(int index) {
     auto& p = st().published;
     if (index < 0 || index >= int(p.size())) {
@@ -575,7 +640,9 @@ Touch getTouch(int index) {
     }
     return p[size_t(index)];
 }
-const std::vector<Touch>& touches() { return st().published; }
+const std::vector<Touch>& touches() {
+    return st().published;
+}
 
 void injectKey(std::string_view name, bool down) {
     std::string k = keyName(name);
@@ -593,8 +660,12 @@ void injectMouseButton(int button, bool down, glm::vec2 position) {
     push(Event{Event::MouseMove, {}, false, 0, TouchPhase::Began, position});
     push(Event{Event::Button, mouseName(button), down, 0, TouchPhase::Began, position});
 }
-void injectMouseMove(glm::vec2 position) { push(Event{Event::MouseMove, {}, false, 0, TouchPhase::Began, position}); }
-void injectMouseWheel(float notches) { push(Event{Event::Wheel, {}, false, 0, TouchPhase::Began, {}, notches}); }
+void injectMouseMove(glm::vec2 position) {
+    push(Event{Event::MouseMove, {}, false, 0, TouchPhase::Began, position});
+}
+void injectMouseWheel(float notches) {
+    push(Event{Event::Wheel, {}, false, 0, TouchPhase::Began, {}, notches});
+}
 void injectGamepadButton(std::string_view button, bool down) {
     if (!isGamepadButton(button)) {
         log::error("input: no gamepad button named \"", button, "\"");
@@ -607,14 +678,19 @@ void injectGamepadAxis(std::string_view axis, float value) {
         log::error("input: no gamepad axis named \"", axis, "\"");
         return;
     }
-    push(Event{Event::PadAxis, std::string(axis), false, -1, TouchPhase::Began, {}, std::clamp(value, -1.f, 1.f)});
+    push(Event{
+        Event::PadAxis, std::string(axis), false, -1, TouchPhase::Began, {}, std::clamp(value, -1.f, 1.f)});
 }
 void setAxisOverride(std::string_view name, float value) {
     push(Event{Event::Override, std::string(name), false, 0, TouchPhase::Began, {}, value});
 }
-void clearAxisOverrides() { push(Event{Event::ClearOverrides}); }
+void clearAxisOverrides() {
+    push(Event{Event::ClearOverrides});
+}
 
-int gamepadCount() { return int(controllers().size()); }
+int gamepadCount() {
+    return int(controllers().size());
+}
 
 bool loadSettingsJson(const std::string& text, const std::string& file, std::string& error) {
     json j;
@@ -631,7 +707,8 @@ bool loadSettingsJson(const std::string& text, const std::string& file, std::str
         for (size_t i = 0; i < j["axes"].size(); i++) {
             const json& e = j["axes"][i];
             std::string where = "/axes/" + std::to_string(i);
-            if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+            if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+                e["name"].get<std::string>().empty())
                 throw ParseError{where + "/name", "every entry needs a name"};
             std::string name = e["name"].get<std::string>();
             AxisEntry a = parseEntry(e, where);
@@ -659,97 +736,131 @@ bool loadSettings(const std::string& file, std::string& error) {
     return loadSettingsJson(ss.str(), file, error);
 }
 
-void addSdlEventHook(std::function<void(const SDL_Event&)> hook) { hooks().push_back(std::move(hook)); }
+void addSdlEventHook(std::function<void(const SDL_Event&)> hook) {
+    hooks().push_back(std::move(hook));
+}
 
 void handleSdlEvent(const SDL_Event& e) {
     for (auto& h : hooks()) h(e);
     auto& s = st();
     switch (e.type) {
-    case SDL_QUIT: requestQuit(0); break;
-    case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: setPaused(false); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int w = e.window.data1, h = e.window.data2;
-            if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
-            Screen::setSize(w, h);
+        case SDL_QUIT:
+            requestQuit(0);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    setPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    int w = e.window.data1, h = e.window.data2;
+                    if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID))
+                        SDL_GL_GetDrawableSize(win, &w, &h);
+                    Screen::setSize(w, h);
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            std::string k = scancodeKey(e.key.keysym.scancode);
+            if (!k.empty()) push(Event{Event::Button, k, e.type == SDL_KEYDOWN});
             break;
         }
-        default: break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // SDL's copy of a finger
+            push(Event{Event::MouseMove,
+                       {},
+                       false,
+                       0,
+                       TouchPhase::Began,
+                       windowToPixels(e.motion.windowID, e.motion.x, e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
+            if (b < 0) break;
+            glm::vec2 p = windowToPixels(e.button.windowID, e.button.x, e.button.y);
+            push(Event{Event::MouseMove, {}, false, 0, TouchPhase::Began, p});
+            push(Event{Event::Button, mouseName(b), e.type == SDL_MOUSEBUTTONDOWN, 0, TouchPhase::Began, p});
+            break;
         }
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        std::string k = scancodeKey(e.key.keysym.scancode);
-        if (!k.empty()) push(Event{Event::Button, k, e.type == SDL_KEYDOWN});
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // SDL's copy of a finger
-        push(Event{Event::MouseMove, {}, false, 0, TouchPhase::Began, windowToPixels(e.motion.windowID, e.motion.x, e.motion.y)});
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (b < 0) break;
-        glm::vec2 p = windowToPixels(e.button.windowID, e.button.x, e.button.y);
-        push(Event{Event::MouseMove, {}, false, 0, TouchPhase::Began, p});
-        push(Event{Event::Button, mouseName(b), e.type == SDL_MOUSEBUTTONDOWN, 0, TouchPhase::Began, p});
-        break;
-    }
-    case SDL_MOUSEWHEEL:
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        push(Event{Event::Wheel, {}, false, 0, TouchPhase::Began, {},
-                   e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f)});
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // SDL's copy of the mouse
-        if (!s.realTouch) {
-            s.realTouch = true;
-            if (s.mouseFinger) {
-                s.mouseFinger = false;
-                push(Event{Event::TouchEv, {}, false, 0, TouchPhase::Canceled, s.mouse});
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            push(Event{Event::Wheel,
+                       {},
+                       false,
+                       0,
+                       TouchPhase::Began,
+                       {},
+                       e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // SDL's copy of the mouse
+            if (!s.realTouch) {
+                s.realTouch = true;
+                if (s.mouseFinger) {
+                    s.mouseFinger = false;
+                    push(Event{Event::TouchEv, {}, false, 0, TouchPhase::Canceled, s.mouse});
+                }
             }
+            glm::vec2 p{e.tfinger.x * float(Screen::width()), (1.f - e.tfinger.y) * float(Screen::height())};
+            int id = fingerIdFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            if (e.type == SDL_FINGERUP) s.fingerIds.erase(e.tfinger.fingerId);
+            push(Event{Event::TouchEv, {}, false, id, phase, p});
+            break;
         }
-        glm::vec2 p{e.tfinger.x * float(Screen::width()), (1.f - e.tfinger.y) * float(Screen::height())};
-        int id = fingerIdFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                           : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
-        if (e.type == SDL_FINGERUP) s.fingerIds.erase(e.tfinger.fingerId);
-        push(Event{Event::TouchEv, {}, false, id, phase, p});
-        break;
-    }
-    case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
-        if (!n || !isGamepadButton(n)) break;
-        bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (down) s.padHeld[e.cbutton.which].insert(n);
-        else s.padHeld[e.cbutton.which].erase(n);
-        push(Event{Event::Button, std::string("gamepad ") + n, down});
-        break;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-        const char* n = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis));
-        if (!n || !isGamepadAxis(n)) break;
-        float v = std::max(-1.f, float(e.caxis.value) / 32767.f);
-        push(Event{Event::PadAxis, n, false, e.caxis.which, TouchPhase::Began, {}, v});
-        break;
-    }
-    default: break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closeController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
+            if (!n || !isGamepadButton(n)) break;
+            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down)
+                s.padHeld[e.cbutton.which].insert(n);
+            else
+                s.padHeld[e.cbutton.which].erase(n);
+            push(Event{Event::Button, std::string("gamepad ") + n, down});
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const char* n = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis));
+            if (!n || !isGamepadAxis(n)) break;
+            float v = std::max(-1.f, float(e.caxis.value) / 32767.f);
+            push(Event{Event::PadAxis, n, false, e.caxis.which, TouchPhase::Began, {}, v});
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -795,7 +906,8 @@ void sample() {
         if (e.kind == Event::Button && e.name == "mouse 0") waitingFingers.insert(0);
         later.push_back(std::move(e));
     }
-    later.insert(later.end(), std::make_move_iterator(s.queue.begin()), std::make_move_iterator(s.queue.end()));
+    later.insert(later.end(), std::make_move_iterator(s.queue.begin()),
+                 std::make_move_iterator(s.queue.end()));
     s.queue = std::move(later);
 
     s.published.clear();

@@ -55,25 +55,36 @@ void keyCommand(const json& c, json&) {
     std::string name = keyName(key);
     if (name.empty()) throw CommandError("no key named \"" + key + "\"");
     std::string action = c.contains("action") ? needText(c, "action") : "press";
-    if (action == "down") injectKey(name, true);
-    else if (action == "up") injectKey(name, false);
+    if (action == "down")
+        injectKey(name, true);
+    else if (action == "up")
+        injectKey(name, false);
     else if (action == "press") {
         injectKey(name, true);
         pendingReleases().push_back({name, 1});
-    } else throw CommandError("action must be \"press\", \"down\" or \"up\", not \"" + action + "\"");
+    } else
+        throw CommandError("action must be \"press\", \"down\" or \"up\", not \"" + action + "\"");
 }
 
 void touchCommand(const json& c, json&) {
     const json& id = need(c, "id");
-    if (!id.is_number_integer() || id.get<int>() < 0) throw CommandError("\"id\" must be a finger id (0 or more)");
+    if (!id.is_number_integer() || id.get<int>() < 0)
+        throw CommandError("\"id\" must be a finger id (0 or more)");
     std::string phase = needText(c, "phase");
     TouchPhase p;
-    if (phase == "began") p = TouchPhase::Began;
-    else if (phase == "moved") p = TouchPhase::Moved;
-    else if (phase == "stationary") p = TouchPhase::Stationary;
-    else if (phase == "ended") p = TouchPhase::Ended;
-    else if (phase == "canceled") p = TouchPhase::Canceled;
-    else throw CommandError("phase must be \"began\", \"moved\", \"stationary\" or \"ended\", not \"" + phase + "\"");
+    if (phase == "began")
+        p = TouchPhase::Began;
+    else if (phase == "moved")
+        p = TouchPhase::Moved;
+    else if (phase == "stationary")
+        p = TouchPhase::Stationary;
+    else if (phase == "ended")
+        p = TouchPhase::Ended;
+    else if (phase == "canceled")
+        p = TouchPhase::Canceled;
+    else
+        throw CommandError("phase must be \"began\", \"moved\", \"stationary\" or \"ended\", not \"" + phase +
+                           "\"");
     injectTouch(id.get<int>(), p, {needNumber(c, "x"), needNumber(c, "y")});
 }
 
@@ -85,9 +96,12 @@ void axisCommand(const json& c, json&) {
 
 void appCommand(const json& c, json&) {
     std::string state = needText(c, "state");
-    if (state == "pause") World::get().applicationPause(true);
-    else if (state == "resume") World::get().applicationPause(false);
-    else throw CommandError("state must be \"pause\" or \"resume\", not \"" + state + "\"");
+    if (state == "pause")
+        World::get().applicationPause(true);
+    else if (state == "resume")
+        World::get().applicationPause(false);
+    else
+        throw CommandError("state must be \"pause\" or \"resume\", not \"" + state + "\"");
 }
 
 struct Registration {

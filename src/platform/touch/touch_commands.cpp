@@ -16,10 +16,14 @@ void buttonCommand(const json& c, json&) {
         if (!c["action"].is_string()) throw CommandError("\"action\" must be a text");
         action = c["action"].get<std::string>();
     }
-    if (action == "press") VirtualInput::pressButton(name);
-    else if (action == "down") VirtualInput::holdButton(name, true);
-    else if (action == "up") VirtualInput::holdButton(name, false);
-    else throw CommandError("action must be \"press\", \"down\" or \"up\", not \"" + action + "\"");
+    if (action == "press")
+        VirtualInput::pressButton(name);
+    else if (action == "down")
+        VirtualInput::holdButton(name, true);
+    else if (action == "up")
+        VirtualInput::holdButton(name, false);
+    else
+        throw CommandError("action must be \"press\", \"down\" or \"up\", not \"" + action + "\"");
 }
 
 [[maybe_unused]] const bool registered_ = [] {

@@ -7,7 +7,9 @@ namespace platform::touch {
 using engine::Input::Touch;
 using engine::Input::TouchPhase;
 
-engine::ui::RectTransform* TouchControl::rectTransform() const { return getComponent<engine::ui::RectTransform>(); }
+engine::ui::RectTransform* TouchControl::rectTransform() const {
+    return getComponent<engine::ui::RectTransform>();
+}
 
 bool TouchControl::contains(glm::vec2 screen) const {
     auto* rt = rectTransform();
@@ -30,7 +32,8 @@ void TouchControl::sampleTouches() {
         return;
     }
     for (auto& t : touches) {
-        if (t.phase != TouchPhase::Began || VirtualInput::fingerClaimed(t.fingerId) || !contains(t.position)) continue;
+        if (t.phase != TouchPhase::Began || VirtualInput::fingerClaimed(t.fingerId) || !contains(t.position))
+            continue;
         finger_ = t.fingerId;
         VirtualInput::claimFinger(finger_);
         fingerDown(t);
@@ -38,7 +41,9 @@ void TouchControl::sampleTouches() {
     }
 }
 
-void TouchControl::onEnable() { VirtualInput::addControl(this); }
+void TouchControl::onEnable() {
+    VirtualInput::addControl(this);
+}
 
 void TouchControl::onDisable() {
     VirtualInput::removeControl(this);

@@ -11,11 +11,17 @@ using engine::Input::Touch;
 
 // --- TouchButton ---------------------------------------------------------------------------
 
-void TouchButton::fingerDown(const Touch&) { VirtualInput::setButton(buttonName, this, true); }
-void TouchButton::fingerUp() { VirtualInput::setButton(buttonName, this, false); }
+void TouchButton::fingerDown(const Touch&) {
+    VirtualInput::setButton(buttonName, this, true);
+}
+void TouchButton::fingerUp() {
+    VirtualInput::setButton(buttonName, this, false);
+}
 
 void TouchButton::describe(engine::Describe<TouchButton>& d) {
-    d.base<TouchControl>().field("buttonName", &TouchButton::buttonName).method("pressed", &TouchButton::pressed);
+    d.base<TouchControl>()
+        .field("buttonName", &TouchButton::buttonName)
+        .method("pressed", &TouchButton::pressed);
 }
 
 // --- TouchPad ------------------------------------------------------------------------------
@@ -29,7 +35,9 @@ void TouchPad::fingerDown(const Touch&) {
     if (!buttonName.empty()) VirtualInput::setButton(buttonName, this, true);
     feed({0.f, 0.f});
 }
-void TouchPad::fingerHeld(const Touch& t) { feed(t.deltaPosition * sensitivity); }
+void TouchPad::fingerHeld(const Touch& t) {
+    feed(t.deltaPosition * sensitivity);
+}
 void TouchPad::fingerUp() {
     if (!buttonName.empty()) VirtualInput::setButton(buttonName, this, false);
     feed({0.f, 0.f});
@@ -45,8 +53,12 @@ void TouchPad::describe(engine::Describe<TouchPad>& d) {
 
 // --- Joystick ------------------------------------------------------------------------------
 
-float Joystick::horizontal() const { return std::clamp(VirtualInput::getAxis(horizontalAxisName), -1.f, 1.f); }
-float Joystick::vertical() const { return std::clamp(VirtualInput::getAxis(verticalAxisName), -1.f, 1.f); }
+float Joystick::horizontal() const {
+    return std::clamp(VirtualInput::getAxis(horizontalAxisName), -1.f, 1.f);
+}
+float Joystick::vertical() const {
+    return std::clamp(VirtualInput::getAxis(verticalAxisName), -1.f, 1.f);
+}
 
 void Joystick::start() {
     if (knob)
@@ -68,18 +80,24 @@ void Joystick::follow(glm::vec2 screen) {
     auto layout = rt->layout();
     float scale = layout.scaleFactor > 0.f ? layout.scaleFactor : 1.f;
     engine::ui::Rect area = rt->screenRect();
-    float rangePx = movementRange > 0.f ? movementRange * scale : 0.5f * std::min(area.width(), area.height());
+    float rangePx =
+        movementRange > 0.f ? movementRange * scale : 0.5f * std::min(area.width(), area.height());
     if (rangePx <= 0.f) return;
     glm::vec2 off = (screen - area.center()) / rangePx;
     float len = glm::length(off);
     if (len > 1.f) off /= len;  // held at the rim when the finger goes past it
     setValue(off);
     if (knob && haveHome_)
-        if (auto* k = knob->getComponent<engine::ui::RectTransform>()) k->anchoredPosition = knobHome_ + off * (rangePx / scale);
+        if (auto* k = knob->getComponent<engine::ui::RectTransform>())
+            k->anchoredPosition = knobHome_ + off * (rangePx / scale);
 }
 
-void Joystick::fingerDown(const Touch& t) { follow(t.position); }
-void Joystick::fingerHeld(const Touch& t) { follow(t.position); }
+void Joystick::fingerDown(const Touch& t) {
+    follow(t.position);
+}
+void Joystick::fingerHeld(const Touch& t) {
+    follow(t.position);
+}
 void Joystick::fingerUp() {
     setValue({0.f, 0.f});
     if (knob && haveHome_)

@@ -14,7 +14,9 @@ public:
     float sensitivity = 1.f;
 
     int priority() const override { return 0; }
-    bool feedsButton(std::string_view name) const override { return !buttonName.empty() && name == buttonName; }
+    bool feedsButton(std::string_view name) const override {
+        return !buttonName.empty() && name == buttonName;
+    }
     glm::vec2 delta() const { return delta_; }
     static void describe(engine::Describe<TouchPad>& d);
 

@@ -93,7 +93,8 @@ std::vector<Binding> parseBindings(const json& j, const char* key, bool axes) {
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
             throw ParseError{where + "/name", "every binding needs a name"};
         Binding b{e["name"].get<std::string>(), {}};
-        if (!e.contains("from") || !e["from"].is_array()) throw ParseError{where + "/from", "expected an array of sources"};
+        if (!e.contains("from") || !e["from"].is_array())
+            throw ParseError{where + "/from", "expected an array of sources"};
         for (size_t k = 0; k < e["from"].size(); k++) {
             std::string w = where + "/from/" + std::to_string(k);
             const json& f = e["from"][k];
@@ -104,19 +105,24 @@ std::vector<Binding> parseBindings(const json& j, const char* key, bool axes) {
                     if (!v.is_string()) throw ParseError{w + "/" + field, "expected a text"};
                     std::string n = v.get<std::string>();
                     if (!engine::Input::hasAxis(n))
-                        throw ParseError{w + "/" + field, "input.json has no button or axis named \"" + n + "\""};
+                        throw ParseError{w + "/" + field,
+                                         "input.json has no button or axis named \"" + n + "\""};
                     (field == "button" ? src.button : src.axis) = n;
                 } else if (field == "scale" || field == "above" || field == "below") {
                     if (!v.is_number()) throw ParseError{w + "/" + field, "expected a number"};
                     float x = v.get<float>();
-                    if (field == "scale") src.scale = x;
-                    else if (field == "above") src.hasAbove = true, src.above = x;
-                    else src.hasBelow = true, src.below = x;
+                    if (field == "scale")
+                        src.scale = x;
+                    else if (field == "above")
+                        src.hasAbove = true, src.above = x;
+                    else
+                        src.hasBelow = true, src.below = x;
                 } else {
                     throw ParseError{w + "/" + field, "unknown setting"};
                 }
             }
-            if (src.button.empty() == src.axis.empty()) throw ParseError{w, "a source names one \"button\" or one \"axis\""};
+            if (src.button.empty() == src.axis.empty())
+                throw ParseError{w, "a source names one \"button\" or one \"axis\""};
             if (!axes && !src.axis.empty() && !src.hasAbove && !src.hasBelow)
                 throw ParseError{w, "an axis feeding a button needs \"above\" or \"below\""};
             if (axes && !src.button.empty()) throw ParseError{w, "an axis is fed by axes"};
@@ -184,7 +190,9 @@ float VirtualInput::getAxis(std::string_view n) {
     auto it = a.find(n);
     return it != a.end() ? it->second.value : 0.f;
 }
-float VirtualInput::getAxisRaw(std::string_view n) { return getAxis(n); }
+float VirtualInput::getAxisRaw(std::string_view n) {
+    return getAxis(n);
+}
 
 void VirtualInput::setButton(std::string_view name, const void* source, bool held) {
     st().pending.push_back([n = std::string(name), source, held] { st().buttons[n].feeds[source] = held; });
@@ -203,7 +211,9 @@ void VirtualInput::pressButton(std::string_view name) {
     holdButton(name, true);
     st().releases.push_back({std::string(name), 1});
 }
-void VirtualInput::holdButton(std::string_view name, bool held) { setButton(name, &kDriver, held); }
+void VirtualInput::holdButton(std::string_view name, bool held) {
+    setButton(name, &kDriver, held);
+}
 
 bool VirtualInput::hasButton(std::string_view name) {
     ensureBindings();
@@ -319,8 +329,14 @@ void VirtualInput::addControl(TouchControl* c) {
     auto& v = st().controls;
     if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
 }
-void VirtualInput::removeControl(TouchControl* c) { std::erase(st().controls, c); }
-bool VirtualInput::fingerClaimed(int id) { return st().claimed.count(id) > 0; }
-void VirtualInput::claimFinger(int id) { st().claimed.insert(id); }
+void VirtualInput::removeControl(TouchControl* c) {
+    std::erase(st().controls, c);
+}
+bool VirtualInput::fingerClaimed(int id) {
+    return st().claimed.count(id) > 0;
+}
+void VirtualInput::claimFinger(int id) {
+    st().claimed.insert(id);
+}
 
 }  // namespace platform::touch

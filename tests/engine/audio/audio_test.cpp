@@ -78,7 +78,7 @@ TEST_F(Audio, LoopWrapsAndAClipEnds) {
     src->loop = true;
     src->play();
     auto out = render(10);
-    EXPECT_FLOAT_EQ(out[8 * 2], 0.f);       // frame 8 is the start again
+    EXPECT_FLOAT_EQ(out[8 * 2], 0.f);  // frame 8 is the start again
     EXPECT_FLOAT_EQ(out[9 * 2], 0.25f);
     EXPECT_TRUE(src->isPlaying());
 
@@ -134,8 +134,8 @@ TEST_F(Audio, PauseHoldsThePosition) {
 }
 
 TEST_F(Audio, SynthesisedClipsSoundLikeTheirNames) {
-    for (const char* n : {"RifleShot", "BoltStart", "BoltEnd", "ReloadStart", "ReloadEnd", "KeyClick", "Thunder1",
-                          "Thunder2", "Thunder3", "RainLoop", "Coin", "ButtonClick", "Empty"}) {
+    for (const char* n : {"RifleShot", "BoltStart", "BoltEnd", "ReloadStart", "ReloadEnd", "KeyClick",
+                          "Thunder1", "Thunder2", "Thunder3", "RainLoop", "Coin", "ButtonClick", "Empty"}) {
         auto c = AudioClip::find(n);
         ASSERT_TRUE(c) << n;
         float peak = 0.f;
@@ -162,7 +162,8 @@ TEST_F(Audio, SynthesisedClipsSoundLikeTheirNames) {
     auto rain = AudioClip::find("RainLoop");
     EXPECT_EQ(rain->channels(), 2);
     float biggest = 0.f;
-    for (int i = 1; i < rain->frames(); i++) biggest = std::max(biggest, std::abs(rain->at(i, 0) - rain->at(i - 1, 0)));
+    for (int i = 1; i < rain->frames(); i++)
+        biggest = std::max(biggest, std::abs(rain->at(i, 0) - rain->at(i - 1, 0)));
     EXPECT_LE(std::abs(rain->at(0, 0) - rain->at(rain->frames() - 1, 0)), biggest);
 }
 
@@ -176,7 +177,8 @@ TEST_F(Audio, ClipsAreNamedInSceneFiles) {
         Registry::get().setField(*src, "clip", "Trumpet", ctx);
         FAIL() << "an unknown clip must be refused";
     } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("no audio clip named \"Trumpet\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no audio clip named \"Trumpet\""), std::string::npos)
+            << e.what();
     }
 }
 

@@ -1,3 +1,5 @@
+#include "engine/input/input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -5,11 +7,10 @@
 
 #include "engine/automation/driver.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
-#include "engine/input/input.h"
 #include "engine/input/sdl_events.h"
 
 using namespace engine;
@@ -184,7 +185,8 @@ TEST_F(InputTest, WindowFocusPausesAndResizesTheScreen) {
     e.window.data2 = 600;
     SDL_PushEvent(&e);
     frame();
-    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false})) << "minimising while unfocused does not pause twice";
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}))
+        << "minimising while unfocused does not pause twice";
     EXPECT_EQ(Screen::width(), 800);
     EXPECT_EQ(Screen::height(), 600);
 }
@@ -212,7 +214,7 @@ TEST_F(InputTest, KeyAxesMoveWithSensitivityGravityAndSnap) {
     std::string error;
     ASSERT_TRUE(In::loadSettingsJson(kAxes, "axes.json", error)) << error;
     In::injectKey("d", true);
-    World::get().step(6, 0.02);  // 0.1 s after the first sample
+    World::get().step(6, 0.02);                           // 0.1 s after the first sample
     EXPECT_NEAR(In::getAxis("Horizontal"), 0.36f, 1e-4);  // 3/s over six frames of 0.02
     EXPECT_EQ(In::getAxisRaw("Horizontal"), 1.f);
     World::get().step(20, 0.02);
@@ -294,12 +296,38 @@ TEST_F(InputTest, AxisOverrideHoldsUntilSetAgain) {
 }
 
 TEST_F(InputTest, TheShippedTableNamesEveryButtonAndAxisTheGameReads) {
-    for (const char* n :
-         {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Fire1", "Fire2", "Fire3", "Jump",
-          "Submit", "Cancel", "Xbox R Trigger", "Xbox L Trigger", "Xbox Dpad X", "Xbox Dpad Y", "Fire Mode", "Prone",
-          "Lean Left", "Lean Right", "Melee Attack", "Toggle Flashlight", "Holster Weapon", "Drop Weapon",
-          "Bullet Time", "Toggle Deadzone Aiming", "Help", "Main Menu", "Pause", "Select Next Grenade",
-          "Select Weapon 0", "Select Weapon 5", "Select Weapon 9"})
+    for (const char* n : {"Horizontal",
+                          "Vertical",
+                          "Mouse X",
+                          "Mouse Y",
+                          "Mouse ScrollWheel",
+                          "Fire1",
+                          "Fire2",
+                          "Fire3",
+                          "Jump",
+                          "Submit",
+                          "Cancel",
+                          "Xbox R Trigger",
+                          "Xbox L Trigger",
+                          "Xbox Dpad X",
+                          "Xbox Dpad Y",
+                          "Fire Mode",
+                          "Prone",
+                          "Lean Left",
+                          "Lean Right",
+                          "Melee Attack",
+                          "Toggle Flashlight",
+                          "Holster Weapon",
+                          "Drop Weapon",
+                          "Bullet Time",
+                          "Toggle Deadzone Aiming",
+                          "Help",
+                          "Main Menu",
+                          "Pause",
+                          "Select Next Grenade",
+                          "Select Weapon 0",
+                          "Select Weapon 5",
+                          "Select Weapon 9"})
         EXPECT_TRUE(In::hasAxis(n)) << n;
     // The developer keys of the menus stay free of game actions.
     for (const char* key : {"x", "k", "n", "escape"}) {
@@ -318,9 +346,12 @@ TEST_F(InputTest, ABrokenTableIsRefusedWithWhereAndWhy) {
         const char* json;
         const char* message;
     } cases[] = {
-        {"{\"axes\": [{\"name\": \"Fire1\", \"positive\": \"mouse 7\"}]}", "/axes/0/positive: no key or button named \"mouse 7\""},
-        {"{\"axes\": [{\"name\": \"A\", \"positive\": \"a\", \"gravty\": 3}]}", "/axes/0/gravty: unknown setting"},
-        {"{\"axes\": [{\"name\": \"A\", \"type\": \"gamepad\", \"axis\": \"leftz\"}]}", "/axes/0/axis: no gamepad axis"},
+        {"{\"axes\": [{\"name\": \"Fire1\", \"positive\": \"mouse 7\"}]}",
+         "/axes/0/positive: no key or button named \"mouse 7\""},
+        {"{\"axes\": [{\"name\": \"A\", \"positive\": \"a\", \"gravty\": 3}]}",
+         "/axes/0/gravty: unknown setting"},
+        {"{\"axes\": [{\"name\": \"A\", \"type\": \"gamepad\", \"axis\": \"leftz\"}]}",
+         "/axes/0/axis: no gamepad axis"},
         {"{\"axes\": [{\"positive\": \"a\"}]}", "/axes/0/name"},
         {"{\"axes\": [", "not valid JSON"},
     };
@@ -338,7 +369,9 @@ TEST_F(InputTest, ABrokenTableIsRefusedWithWhereAndWhy) {
 namespace {
 using automation::json;
 
-json run(json c) { return automation::handle(c); }
+json run(json c) {
+    return automation::handle(c);
+}
 
 TEST_F(InputTest, DriverCommandsQueueInputWithoutMovingTime) {
     long frameBefore = Time::frameCount();

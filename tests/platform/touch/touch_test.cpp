@@ -117,10 +117,10 @@ TEST_F(Touch, JoystickAtTheCentreAndTheRim) {
     struct Case {
         glm::vec2 finger, value;
     } cases[] = {
-        {{200, 200}, {0, 0}},                 // centre
-        {{300, 200}, {1, 0}},                 // right rim
-        {{200, 150}, {0, -0.5f}},             // halfway down
-        {{500, 500}, {0.7071f, 0.7071f}},     // past the rim: held on it
+        {{200, 200}, {0, 0}},              // centre
+        {{300, 200}, {1, 0}},              // right rim
+        {{200, 150}, {0, -0.5f}},          // halfway down
+        {{500, 500}, {0.7071f, 0.7071f}},  // past the rim: held on it
     };
     touch(0, In::Began, cases[0].finger);
     for (auto& c : cases) {
@@ -133,7 +133,8 @@ TEST_F(Touch, JoystickAtTheCentreAndTheRim) {
     touch(0, In::Ended, {500, 500});
     frame();
     EXPECT_EQ(stick->horizontal(), 0.f);
-    EXPECT_EQ(knob->getComponent<ui::RectTransform>()->anchoredPosition, glm::vec2(0, 0)) << "the knob goes home";
+    EXPECT_EQ(knob->getComponent<ui::RectTransform>()->anchoredPosition, glm::vec2(0, 0))
+        << "the knob goes home";
 }
 
 TEST_F(Touch, PadFollowsItsOwnFingerOnly) {
@@ -209,7 +210,8 @@ TEST_F(Touch, BrokenBindingsAreRefusedWithWhereAndWhy) {
     } cases[] = {
         {R"({"buttons": [{"name": "Fire", "from": [{"button": "Fire9"}]}]})",
          "/buttons/0/from/0/button: input.json has no button or axis named \"Fire9\""},
-        {R"({"buttons": [{"name": "Fire", "from": [{"axis": "Xbox R Trigger"}]}]})", "needs \"above\" or \"below\""},
+        {R"({"buttons": [{"name": "Fire", "from": [{"axis": "Xbox R Trigger"}]}]})",
+         "needs \"above\" or \"below\""},
         {R"({"axes": [{"name": "Horizontal", "from": [{"axis": "Horizontal", "scal": 2}]}]})",
          "/axes/0/from/0/scal: unknown setting"},
     };
@@ -238,7 +240,8 @@ TEST_F(Touch, DriverButtonGoesThroughTheVirtualButtons) {
     json unknown = {{"cmd", "button"}, {"name", "Scope Mode"}, {"action", "down"}};
     r = engine::automation::handle(unknown);
     EXPECT_FALSE(r["ok"]);
-    EXPECT_NE(r.value("error", "").find("no virtual button named \"Scope Mode\""), std::string::npos) << r.dump();
+    EXPECT_NE(r.value("error", "").find("no virtual button named \"Scope Mode\""), std::string::npos)
+        << r.dump();
     widget("Scope", {100, 600}, {80, 80})->addComponent<TouchButton>()->buttonName = "Scope Mode";
     r = engine::automation::handle(unknown);
     EXPECT_TRUE(r["ok"]) << r.dump();
