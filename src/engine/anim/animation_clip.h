@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"  // before the codecs: they use complete components
 #include "engine/data/codec.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 // overshooting on the way (back, elastic).
 #include <string_view>
 
+#include "engine/core/component.h"  // before the codecs: they use complete components
 #include "engine/data/codec.h"
 
 namespace platform::tween {

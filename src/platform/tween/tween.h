@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "platform/tween/easing.h"
 

@@ -105,6 +105,29 @@ TEST_F(AnimatorTest, ConditionedTransitionBlendsOverTheTargetsNormalisedTime) {
     EXPECT_NEAR(animator->getCurrentState(0).normalizedTime, 0.25f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, ExitTimeAndAnyStateTransitions) {
+    json hurt = {{{"parameter", "Hit"}, {"mode", "if"}}};
+    load({{"parameters", {{{"name", "Hit"}, {"type", "bool"}}}},
+          {"layers",
+           {{{"states",
+              {{{"name", "Draw"}, {"clip", holdX("Draw", 1, 0.5f, "once")}},
+               {{"name", "Hold"}, {"clip", holdX("Hold", 2)}},
+               {{"name", "Flinch"}, {"clip", holdX("Flinch", 3)}}}},
+             {"transitions",
+              {{{"from", "Draw"}, {"to", "Hold"}, {"hasExitTime", true}, {"exitTime", 0.8}, {"duration", 0}},
+               {{"from", "Any"}, {"to", "Flinch"}, {"conditions", hurt}, {"duration", 0}}}}}}}});
+    World::get().step(24, kDt);  // 0.38 s of the 0.5 s draw: not yet at 0.8
+    EXPECT_EQ(animator->getCurrentState(0).name, "Draw");
+    World::get().step(2, kDt);
+    EXPECT_EQ(animator->getCurrentState(0).name, "Hold");
+    animator->setBool("Hit", true);
+    World::get().step(3, kDt);
+    // Held on: "Any" does not re-enter the state it is in, so Flinch keeps its time.
+    EXPECT_EQ(animator->getCurrentState(0).name, "Flinch");
+    EXPECT_NEAR(animator->getCurrentState(0).normalizedTime, 2 * kDt, 1e-4);
+    EXPECT_NEAR(x(), 3.f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, GunViewOpensAndClosesTheScope) {
     load("gun_view");
     World::get().step(1, kDt);
