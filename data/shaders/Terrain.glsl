@@ -28,21 +28,20 @@ uniform vec4 _RockColor;
 uniform vec4 _HeightRange;
 #include "lighting.glsl"
 layout(location = 0) out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0)), f.x), f.y);
-}
+uniform sampler2D _NoiseTex;  // tiling value noise, one cell per 8 texels
+float noise(vec2 p) { return texture(_NoiseTex, p * 0.03125).r; }
 void main() {
     vec3 n = normalize(v_normal);
     float slope = 1.0 - n.y;
     float h = clamp((v_world.y - _HeightRange.x) / max(_HeightRange.y - _HeightRange.x, 0.001), 0.0, 1.0);
     float nz = noise(v_world.xz * 0.15) * 0.6 + noise(v_world.xz * 0.9) * 0.4;
     vec3 c = _GrassColor.rgb * (0.85 + 0.3 * nz);
-    float dirt = smoothstep(0.18, 0.05, h + (nz - 0.5) * 0.1);
+    // Dirt in worn patches on the flats and along the foot of slopes.
+    float patches = smoothstep(0.58, 0.72, noise(v_world.xz * 0.035 + 17.0));
+    float foot = smoothstep(0.08, 0.16, slope) * (1.0 - smoothstep(0.2, 0.3, slope));
+    float dirt = clamp(patches * (1.0 - smoothstep(0.1, 0.3, h)) + foot * 0.6, 0.0, 1.0);
     c = mix(c, _DirtColor.rgb * (0.9 + 0.2 * nz), dirt);
-    float rock = smoothstep(0.28, 0.42, slope + (nz - 0.5) * 0.12);
+    float rock = smoothstep(0.32, 0.4, slope + (nz - 0.5) * 0.1);
     c = mix(c, _RockColor.rgb * (0.8 + 0.4 * nz), rock);
     vec3 lit = litColor(c, n, v_world, v_shadow, 0.0);
     fragColor = vec4(applyFog(lit, v_world), 1.0);

@@ -226,7 +226,8 @@ void RenderSystem::drawSky(Camera& camera) {
     setVec3(s, "u_toSun", toSun);
     setVec3(s, "u_sunColor", sun ? glm::vec3(sun->color) * std::max(1.f, sun->intensity) : glm::vec3(1.f));
     setVec2(s, "u_sunSizeFog", glm::vec2(rs.sunSize, rs.fog ? 1.f : 0.f));
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     fullScreenQuad();
@@ -244,8 +245,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     cameraPos_ = camera.transform().position();
     switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(camera);
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after it
         break;
     case CameraClearFlags::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -290,6 +290,13 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         int rs = m->shader()->uniform("u_receiveShadows");
         if (rs >= 0) glUniform1f(rs, 1.f);
         mesh->draw(0);
+    }
+
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        // At the far plane, behind everything: only pixels the scene left uncovered are shaded.
+        glDepthRange(1.0, 1.0);
+        drawSky(camera);
+        glDepthRange(0.0, 1.0);
     }
 
     // Particles last: blended, depth-tested but not written.

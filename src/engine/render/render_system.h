@@ -43,7 +43,7 @@ private:
     unsigned particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
     size_t particleIndexCount_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     bool shadowsOn_ = false;
     glm::mat4 lightViewProj_{1.f};
     glm::mat4 viewProj_{1.f};

@@ -64,8 +64,37 @@ Mesh* Terrain::mesh() {
     return mesh_.get();
 }
 
+namespace {
+// Tiling value noise for the ground's colour variation: one lookup instead of hashing per
+// pixel, which matters on phones and on software GL.
+std::shared_ptr<Texture2D> groundNoise() {
+    if (auto t = Texture2D::find("terrain-noise")) return t;
+    const int n = 256, cell = 8, cells = n / cell;
+    std::vector<float> lattice(size_t(cells) * cells);
+    uint32_t x = 2463534242u;
+    for (float& v : lattice) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        v = float(x % 1000) / 999.f;
+    }
+    auto at = [&](int i, int j) { return lattice[size_t((j % cells) * cells + (i % cells))]; };
+    auto t = std::make_shared<Texture2D>(n, n);
+    for (int py = 0; py < n; py++)
+        for (int px = 0; px < n; px++) {
+            int i = px / cell, j = py / cell;
+            float fx = float(px % cell) / cell, fy = float(py % cell) / cell;
+            fx = fx * fx * (3 - 2 * fx);
+            fy = fy * fy * (3 - 2 * fy);
+            float v = glm::mix(glm::mix(at(i, j), at(i + 1, j), fx), glm::mix(at(i, j + 1), at(i + 1, j + 1), fx), fy);
+            t->setPixel(px, py, glm::vec4(v, v, v, 1));
+        }
+    Texture2D::add("terrain-noise", t);
+    return t;
+}
+}  // namespace
+
 Material* Terrain::drawMaterial() {
     if (!material) material = Material::create("Terrain");
+    if (!material->getTexture("_NoiseTex")) material->setTexture("_NoiseTex", groundNoise());
     material->setColor("_GrassColor", grassColor);
     material->setColor("_DirtColor", dirtColor);
     material->setColor("_RockColor", rockColor);

@@ -17,9 +17,9 @@ public:
     int resolution = 129;
     HillParams hills;
     std::vector<float> heights;  // given heights (normalised, resolution²); empty: generated
-    glm::vec4 grassColor{0.36f, 0.52f, 0.22f, 1.f};
+    glm::vec4 grassColor{0.32f, 0.46f, 0.2f, 1.f};
     glm::vec4 dirtColor{0.5f, 0.42f, 0.3f, 1.f};
-    glm::vec4 rockColor{0.5f, 0.5f, 0.5f, 1.f};
+    glm::vec4 rockColor{0.43f, 0.41f, 0.38f, 1.f};
     std::shared_ptr<Material> material;  // "Terrain" shader when unset
 
     // The height field as configured (rebuilt when fields changed).
