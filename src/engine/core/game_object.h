@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -15,6 +16,27 @@ namespace engine {
 class Component;
 class Behaviour;
 class Scene;
+
+namespace detail {
+// Whether a component can be a T, remembered per concrete class: searches by type walk
+// every object of a scene each frame, and a failing dynamic_cast per object is what cost
+// the most there. Only a "yes" still pays for the cast.
+template <class T, class C>
+bool mayBe(const C* c) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    thread_local Entry cache[8];
+    thread_local unsigned next = 0;
+    const std::type_info* t = &typeid(*c);
+    for (const Entry& e : cache)
+        if (e.type == t) return e.is;
+    bool is = dynamic_cast<const T*>(c) != nullptr;
+    cache[next++ % 8] = Entry{t, is};
+    return is;
+}
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -55,14 +77,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (!c->destroyed_ && dynamic_cast<T*>(c.get())) return static_cast<T*>(dynamic_cast<T*>(c.get()));
+            if (!c->destroyed_ && detail::mayBe<T>(c.get())) return dynamic_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (!c->destroyed_ && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
         return out;
     }
     template <class T>
@@ -116,7 +138,8 @@ private:
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto& c : components_)
+            if (!c->destroyed_ && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
     void refreshActive(bool parentActive);
