@@ -90,6 +90,8 @@ struct Event {
     TouchPhase phase = TouchPhase::Began;
     glm::vec2 pos{0.f};
     float value = 0.f;
+    bool relative = false;  // SDL motion: `rel` is the movement (it goes on with a locked cursor)
+    glm::vec2 rel{0.f};
 };
 
 struct AxisEntry {
@@ -255,7 +257,7 @@ bool apply(const Event& e) {
             return true;
         }
         case Event::MouseMove:
-            s.mouseDelta += e.pos - s.mouse;
+            s.mouseDelta += e.relative ? e.rel : e.pos - s.mouse;
             s.mouse = e.pos;
             if (s.mouseFinger && !s.realTouch) applyTouch(0, TouchPhase::Moved, e.pos);
             return true;
@@ -688,6 +690,15 @@ void clearAxisOverrides() {
     push(Event{Event::ClearOverrides});
 }
 
+void setCursorLocked(bool locked) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) != 0)
+        log::error("input: cannot lock the cursor: ", SDL_GetError());
+}
+bool cursorLocked() {
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetRelativeMouseMode();
+}
+
 int gamepadCount() {
     return int(controllers().size());
 }
@@ -783,13 +794,15 @@ void handleSdlEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // SDL's copy of a finger
-            push(Event{Event::MouseMove,
-                       {},
-                       false,
-                       0,
-                       TouchPhase::Began,
-                       windowToPixels(e.motion.windowID, e.motion.x, e.motion.y)});
-            break;
+            {
+                Event m{Event::MouseMove};
+                m.pos = windowToPixels(e.motion.windowID, e.motion.x, e.motion.y);
+                glm::vec2 origin = windowToPixels(e.motion.windowID, 0, 0);
+                m.rel = windowToPixels(e.motion.windowID, e.motion.xrel, e.motion.yrel) - origin;
+                m.relative = true;
+                push(m);
+                break;
+            }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;

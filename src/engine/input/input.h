@@ -72,6 +72,9 @@ bool isGamepadAxis(std::string_view name);
 bool bindingHeld(std::string_view binding);
 bool bindingDown(std::string_view binding);
 bool bindingUp(std::string_view binding);
+// Hides the cursor and keeps it in the window; the mouse delta goes on (desktop look).
+void setCursorLocked(bool locked);
+bool cursorLocked();
 // Number of game controllers connected (real ones, not the injected stand-in).
 int gamepadCount();
 

@@ -163,6 +163,30 @@ TEST_F(InputTest, LeftMouseIsFingerZeroOnADesktop) {
     EXPECT_EQ(In::touchCount(), 0);
 }
 
+TEST_F(InputTest, SdlMouseMotionAndWheel) {
+    // The delta comes from SDL's own movement, which goes on when the cursor is locked.
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 100;
+    e.motion.y = 100;
+    e.motion.xrel = 5;
+    e.motion.yrel = -3;
+    SDL_PushEvent(&e);
+    SDL_Event w{};
+    w.type = SDL_MOUSEWHEEL;
+    w.wheel.y = 1;
+    w.wheel.preciseY = 1.f;
+    SDL_PushEvent(&w);
+    frame();
+    EXPECT_EQ(In::mouseDelta(), glm::vec2(5, 3)) << "y up";
+    EXPECT_EQ(In::mousePosition(), glm::vec2(100, 620));
+    EXPECT_EQ(In::mouseScroll(), 1.f);
+    EXPECT_NEAR(In::getAxis("Mouse ScrollWheel"), 0.1f, 1e-6);
+    frame();
+    EXPECT_EQ(In::mouseDelta(), glm::vec2(0, 0));
+    EXPECT_EQ(In::mouseScroll(), 0.f);
+}
+
 class PauseProbe : public Behaviour {
 public:
     std::vector<bool> calls;
