@@ -13,6 +13,7 @@ void Animation::addClip(ClipPtr clip) {
     for (auto& s : states_)
         if (s->name() == clip->name) {
             s->clip_ = clip;
+            s->targets_.clear();
             s->wrapMode = clip->wrapMode;
             return;
         }
@@ -160,10 +161,16 @@ void Animation::writePose() {
     for (auto& s : states_) {
         if (!s->enabled || s->weight <= 0) continue;
         float local = AnimationClip::wrapTime(s->time, s->length(), s->wrapMode);
-        for (auto& track : s->clip().tracks) {
-            Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
-            if (!t) continue;  // a clip made for a model that lacks this part: skip the part
-            pose_.add(*t, track.channel, track.sample(local), s->weight);
+        auto& tracks = s->clip().tracks;
+        s->targets_.resize(tracks.size());
+        for (size_t i = 0; i < tracks.size(); i++) {
+            auto& track = tracks[i];
+            if (!s->targets_[i]) {
+                Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
+                if (!t) continue;  // a clip made for a model that lacks this part: skip the part
+                s->targets_[i] = &t->gameObject();
+            }
+            pose_.add(s->targets_[i]->transform(), track.channel, track.sample(local), s->weight);
         }
     }
     pose_.endLayer(1);

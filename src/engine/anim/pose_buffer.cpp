@@ -24,10 +24,8 @@ glm::vec4 normalizeQuat(const glm::vec4& v, const glm::vec4& fallback) {
 }  // namespace
 
 PoseBuffer::Slot& PoseBuffer::slot(Transform& t, AnimChannel c) {
-    auto& list = index_[&t];
-    for (size_t i : list)
-        if (slots_[i].c == c) return slots_[i];
-    list.push_back(slots_.size());
+    auto [it, added] = index_.try_emplace(Key{&t, c}, slots_.size());
+    if (!added) return slots_[it->second];
     slots_.push_back(Slot{&t, c, current(t, c)});
     return slots_.back();
 }

@@ -32,7 +32,15 @@ private:
     };
     Slot& slot(Transform& t, AnimChannel c);
     std::vector<Slot> slots_;
-    std::unordered_map<const void*, std::vector<size_t>> index_;
+    struct Key {
+        const Transform* t;
+        AnimChannel c;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<const void*>()(k.t) * 3 + size_t(k.c); }
+    };
+    std::unordered_map<Key, size_t, KeyHash> index_;
 };
 
 }  // namespace engine
