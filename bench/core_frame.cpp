@@ -36,7 +36,8 @@ void BM_CoreFrame(benchmark::State& state) {
         engine::GameObject* group = engine::GameObject::create("Group");
         for (int j = 0; j < 100; j++) {
             auto* s = engine::GameObject::create("Spinner", group)->addComponent<Spinner>();
-            if (j < 10) s->startSequence(j % 2 ? "Patrol" : "Sentry", j % 2 ? Patrol(&steps) : Sentry(&steps));
+            if (j < 10)
+                s->startSequence(j % 2 ? "Patrol" : "Sentry", j % 2 ? Patrol(&steps) : Sentry(&steps));
         }
     }
     world.frame(1.0 / 60);

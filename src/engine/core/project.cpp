@@ -30,8 +30,10 @@ unsigned ProjectSettings::layerMask(const std::vector<std::string>& names) const
     unsigned mask = 0;
     for (auto& n : names) {
         int i = layerIndex(n);
-        if (i >= 0) mask |= 1u << i;
-        else log::error("unknown layer \"", n, "\" in a layer mask");
+        if (i >= 0)
+            mask |= 1u << i;
+        else
+            log::error("unknown layer \"", n, "\" in a layer mask");
     }
     return mask;
 }
@@ -63,7 +65,8 @@ ProjectSettings parseSettings(const json& j) {
         if (!a.is_array()) throw Bad{std::string("/") + key, "expected an array of texts"};
         for (size_t i = 0; i < a.size(); i++) {
             std::string where = std::string("/") + key + "/" + std::to_string(i);
-            if (!a[i].is_string() || a[i].get<std::string>().empty()) throw Bad{where, "expected a non-empty text"};
+            if (!a[i].is_string() || a[i].get<std::string>().empty())
+                throw Bad{where, "expected a non-empty text"};
             for (auto& seen : out)
                 if (seen == a[i].get<std::string>()) throw Bad{where, "\"" + seen + "\" is listed twice"};
             out.push_back(a[i].get<std::string>());
@@ -75,7 +78,8 @@ ProjectSettings parseSettings(const json& j) {
     for (auto& t : s.tags) untagged |= t == "Untagged";
     if (!untagged) throw Bad{"/tags", "\"Untagged\" must be a tag"};
 
-    if (!j.contains("layers") || !j["layers"].is_object()) throw Bad{"/layers", "expected an object of layer names by number"};
+    if (!j.contains("layers") || !j["layers"].is_object())
+        throw Bad{"/layers", "expected an object of layer names by number"};
     for (auto& [k, v] : j["layers"].items()) {
         std::string where = "/layers/" + k;
         size_t used = 0;

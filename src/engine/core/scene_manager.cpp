@@ -106,11 +106,19 @@ void switchTo(const std::shared_ptr<void>& prepared, const std::string& name, in
 
 }  // namespace
 
-void setLoader(Loader loader) { state().loader = std::move(loader); }
+void setLoader(Loader loader) {
+    state().loader = std::move(loader);
+}
 
-int sceneCountInBuildSettings() { return int(ProjectSettings::get().buildList.size()); }
-int activeSceneIndex() { return World::get().activeScene().buildIndex(); }
-std::string activeSceneName() { return World::get().activeScene().name(); }
+int sceneCountInBuildSettings() {
+    return int(ProjectSettings::get().buildList.size());
+}
+int activeSceneIndex() {
+    return World::get().activeScene().buildIndex();
+}
+std::string activeSceneName() {
+    return World::get().activeScene().name();
+}
 
 void loadScene(const std::string& name) {
     std::string error;
@@ -186,6 +194,8 @@ bool loadSceneNow(int buildIndex, std::string* error) {
     return loadSceneNow(name, error);
 }
 
-bool loadPending() { return state().plainPending || !state().async.empty(); }
+bool loadPending() {
+    return state().plainPending || !state().async.empty();
+}
 
 }  // namespace engine::SceneManager

@@ -27,10 +27,16 @@ void setPrefabDirectory(const std::string& dir) {
     cache().dir = dir;
     cache().docs.clear();
 }
-const std::string& prefabDirectory() { return cache().dir; }
-void clearPrefabCache() { cache().docs.clear(); }
+const std::string& prefabDirectory() {
+    return cache().dir;
+}
+void clearPrefabCache() {
+    cache().docs.clear();
+}
 
-std::string prefabPath(const std::string& name) { return cache().dir + "/" + name + ".json"; }
+std::string prefabPath(const std::string& name) {
+    return cache().dir + "/" + name + ".json";
+}
 
 std::shared_ptr<const json> prefabDocument(const std::string& name) {
     if (!validAssetName(name)) throw DataError(prefabPath("?"), "/", "\"" + name + "\" is not a prefab name");
@@ -61,7 +67,7 @@ GameObject* attach(std::unique_ptr<GameObject> obj, GameObject* parent) {
 }
 
 struct CloneState {
-    std::unordered_map<std::string, GameObject*> byPath;  // original's path -> its copy
+    std::unordered_map<std::string, GameObject*> byPath;   // original's path -> its copy
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
 };
 
@@ -90,7 +96,8 @@ std::unique_ptr<GameObject> cloneTree(GameObject& src, CloneState& st, bool isRo
 }
 }  // namespace
 
-GameObject* instantiate(const std::string& prefabName, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+GameObject* instantiate(const std::string& prefabName, glm::vec3 position, glm::quat rotation,
+                        GameObject* parent) {
     std::unique_ptr<GameObject> obj;
     try {
         obj = buildPrefab(prefabName);
@@ -126,7 +133,8 @@ GameObject* instantiate(GameObject* original, glm::vec3 position, glm::quat rota
                 ReadContext::Scope s(ctx, f->name);
                 f->set(*to, f->get(*from), ctx);
             }
-            if (auto* b = dynamic_cast<Behaviour*>(from)) static_cast<Behaviour*>(to)->setEnabled(b->enabled());
+            if (auto* b = dynamic_cast<Behaviour*>(from))
+                static_cast<Behaviour*>(to)->setEnabled(b->enabled());
         }
         ctx.resolveDeferred();
     } catch (const DataError& e) {

@@ -35,9 +35,12 @@ bool validAssetName(const std::string& name) {
 std::string jsonPointerKey(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -223,8 +226,9 @@ void applyOverride(GameObject& target, const json& patch, ReadContext& ctx) {
 }
 
 std::unique_ptr<GameObject> buildInstance(const json& j, ReadContext& ctx) {
-    checkKeys(j, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                  "children", "overrides"},
+    checkKeys(j,
+              {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+               "children", "overrides"},
               ctx);
     std::unique_ptr<GameObject> root;
     {
@@ -240,7 +244,8 @@ std::unique_ptr<GameObject> buildInstance(const json& j, ReadContext& ctx) {
             root = buildPrefab(name);
         } catch (const DataError& e) {
             // Say which instance brought the broken prefab in.
-            throw DataError(e.file, e.where, e.reason + " (in the instance at " + ctx.file + " " + ctx.where + ")");
+            throw DataError(e.file, e.where,
+                            e.reason + " (in the instance at " + ctx.file + " " + ctx.where + ")");
         }
     }
     applyCommon(*root, j, ctx);
@@ -270,7 +275,9 @@ std::unique_ptr<GameObject> buildObject(const json& j, ReadContext& ctx) {
         ~Depth() { objectDepth--; }
     } depth;
     if (j.contains("prefab")) return buildInstance(j, ctx);
-    checkKeys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"}, ctx);
+    checkKeys(j,
+              {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
+              ctx);
     auto obj = GameObject::createDetached("GameObject");
     applyCommon(*obj, j, ctx);
     addComponents(*obj, j, ctx);

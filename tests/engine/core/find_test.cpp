@@ -26,6 +26,7 @@ protected:
         dontDestroyOnLoad(keep);
         GameObject::create("Radio", keep);
     }
+
 public:
     GameObject *player, *camera, *gun0, *gun1, *hidden;
 };
@@ -61,6 +62,15 @@ TEST_F(Find, ByTagAndType) {
     EXPECT_EQ(findObjectOfType<Probe>(), gun1->getComponent<Probe>());
     EXPECT_EQ(findObjectsOfType<Probe>().size(), 1u);
     EXPECT_EQ(findObjectsOfType<Probe>(true).size(), 2u);
+
+    // A base type finds every kind below it; a sibling type is never mistaken for another.
+    gun0->addComponent<probe::ProbeMarker>();
+    gun0->addComponent<Probe>()->logUpdates = false;
+    EXPECT_EQ(gun0->getComponents<Behaviour>().size(), 2u);
+    EXPECT_EQ(gun0->getComponent<probe::ProbeMarker>(), gun0->components()[0].get());
+    EXPECT_EQ(gun0->getComponent<Probe>(), gun0->components()[1].get());
+    EXPECT_EQ(gun0->getComponent<probe::ProbeKeeper>(), nullptr);
+    gun0->setActive(false);
 
     destroy(gun1);
     world().frame(1.0 / 60);

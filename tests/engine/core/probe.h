@@ -102,13 +102,17 @@ public:
     }
     int loads = 0;
     void awake() override {
-        if (engine::keepSingleCopy(instance(), this)) journal().push_back("keeper:kept");
-        else journal().push_back("keeper:dropped");
+        if (engine::keepSingleCopy(instance(), this))
+            journal().push_back("keeper:kept");
+        else
+            journal().push_back("keeper:dropped");
     }
     static void describe(engine::Describe<ProbeKeeper>& d) { d.field("loads", &ProbeKeeper::loads); }
 };
 
-inline std::string testDataDir() { return std::string(LONGSHOT_SOURCE_DATA_DIR) + "/../tests/data"; }
+inline std::string testDataDir() {
+    return std::string(LONGSHOT_SOURCE_DATA_DIR) + "/../tests/data";
+}
 
 inline size_t count(const std::string& line) {
     size_t n = 0;

@@ -1,9 +1,10 @@
 // Scene switching: plain and asynchronous loads, surviving objects, refused scenes.
+#include "engine/core/scene_manager.h"
+
 #include <gmock/gmock.h>
 
 #include "engine/core/probe.h"
 #include "engine/core/project.h"
-#include "engine/core/scene_manager.h"
 
 using namespace engine;
 using probe::journal;

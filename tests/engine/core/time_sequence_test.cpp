@@ -119,8 +119,8 @@ TEST_F(TimeTest, NestedSequencesRunToTheirEndBeforeTheOuterGoesOn) {
         self->note("outer ends");
     }(p));
     world().step(10);
-    EXPECT_THAT(journal(), ElementsAre("p:awake", "p:enable", "p:outer begins", "p:blink on", "p:start", "p:blink off",
-                                       "p:outer ends"));
+    EXPECT_THAT(journal(), ElementsAre("p:awake", "p:enable", "p:outer begins", "p:blink on", "p:start",
+                                       "p:blink off", "p:outer ends"));
 }
 
 TEST_F(TimeTest, DelayedInvokeWaitsScaledTimeOrRealTime) {

@@ -1,8 +1,9 @@
 // Making objects from prefabs and copying live objects at run time.
+#include "engine/data/prefab.h"
+
 #include <gmock/gmock.h>
 
 #include "engine/core/probe.h"
-#include "engine/data/prefab.h"
 
 using namespace engine;
 using probe::journal;

@@ -1,8 +1,8 @@
 #include "engine/core/probe.h"
 
 using probe::Probe;
-using probe::ProbeMarker;
 using probe::ProbeKeeper;
+using probe::ProbeMarker;
 ENGINE_REGISTER(Probe)
 ENGINE_REGISTER(ProbeMarker)
 ENGINE_REGISTER(ProbeKeeper)

@@ -79,15 +79,16 @@ struct BadCase {
 
 TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
     const BadCase cases[] = {
-        {"unknown component", R"({"objects":[{"components":[{"type":"Nope"}]}]})", "/objects/0/components/0/type",
-         "unknown component type"},
+        {"unknown component", R"({"objects":[{"components":[{"type":"Nope"}]}]})",
+         "/objects/0/components/0/type", "unknown component type"},
         {"unknown field", R"({"objects":[{},{"components":[{"type":"Probe","cuont":1}]}]})",
          "/objects/1/components/0/cuont", "no field cuont"},
         {"wrong value type", R"({"objects":[{"components":[{"type":"Probe","count":"three"}]}]})",
          "/objects/0/components/0/count", "expected an integer"},
         {"dangling reference", R"({"objects":[{"components":[{"type":"Probe","target":"Nobody/Here"}]}]})",
          "/objects/0/components/0/target", "no object at path Nobody/Here"},
-        {"reference to the wrong type", R"({"objects":[{"name":"X","components":[{"type":"Probe","peer":"X/Y"}],
+        {"reference to the wrong type",
+         R"({"objects":[{"name":"X","components":[{"type":"Probe","peer":"X/Y"}],
            "children":[{"name":"Y"}]}]})",
          "/objects/0/components/0/peer", "has no Probe"},
         {"dangling event target",
@@ -100,17 +101,19 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
          R"({"objects":[{"components":[{"type":"Probe","onFire":[{"target":"","component":"Probe","method":"Ping","dynamic":1}]}]}]})",
          "/objects/0/components/0/onFire/0", "takes true or false"},
         {"unknown prefab", R"({"objects":[{"prefab":"tank"}]})", "/objects/0/prefab", "unknown prefab"},
-        {"prefab name leaving its folder", R"({"objects":[{"prefab":"../scenes/range"}]})", "/objects/0/prefab",
-         "not a prefab name"},
+        {"prefab name leaving its folder", R"({"objects":[{"prefab":"../scenes/range"}]})",
+         "/objects/0/prefab", "not a prefab name"},
         {"unknown tag", R"({"objects":[{"tag":"Boss"}]})", "/objects/0/tag", "unknown tag"},
         {"unknown layer", R"({"objects":[{"children":[{"layer":"Lava"}]}]})", "/objects/0/children/0/layer",
          "unknown layer"},
         {"layer out of range", R"({"objects":[{"layer":40}]})", "/objects/0/layer", "0 to 31"},
-        {"object expected", R"({"objects":[{"children":[3]}]})", "/objects/0/children/0", "expected an object"},
+        {"object expected", R"({"objects":[{"children":[3]}]})", "/objects/0/children/0",
+         "expected an object"},
         {"objects not a list", R"({"objects":{}})", "/objects", "expected an array"},
         {"unknown object key", R"({"objects":[{"nmae":"X"}]})", "/objects/0/nmae", "unknown key"},
         {"bad position", R"({"objects":[{"position":[1,2]}]})", "/objects/0/position", "array of 3 numbers"},
-        {"override of a missing object", R"({"objects":[{"prefab":"soldier","overrides":{"Model/Arm":{"active":false}}}]})",
+        {"override of a missing object",
+         R"({"objects":[{"prefab":"soldier","overrides":{"Model/Arm":{"active":false}}}]})",
          "/objects/0/overrides/Model~1Arm", "no object at \"Model/Arm\""},
         {"override of a missing component",
          R"({"objects":[{"prefab":"soldier","overrides":{"Model":{"components":{"Probe":{"count":1}}}}}]})",
@@ -146,7 +149,8 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
 TEST_F(SceneFiles, ABrokenPrefabIsReportedInItsOwnFile) {
     const std::string dir = ::testing::TempDir() + "/longshot_prefabs";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/crate.json") << "{\"root\": {\"name\": \"Crate\",\n \"components\": [{\"type\": \"Probe\", \"count\": true}]}}";
+    std::ofstream(dir + "/crate.json")
+        << "{\"root\": {\"name\": \"Crate\",\n \"components\": [{\"type\": \"Probe\", \"count\": true}]}}";
     std::ofstream(dir + "/torn.json") << "{\"root\": {\"name\": \"Torn\"";
     setPrefabDirectory(dir);
     try {
