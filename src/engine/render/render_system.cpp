@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image_effect.h"
@@ -114,6 +115,8 @@ void RenderSystem::blit(Texture* source, RenderTexture* destination, Material* m
             glUniform4f(ts, 1.f / float(source->width()), 1.f / float(source->height()), float(source->width()),
                         float(source->height()));
     }
+    int time = s.uniform("u_time");  // grain and flicker of the screen effects
+    if (time >= 0) glUniform1f(time, float(Time::realTime()));
     fullScreenQuad();
     glDepthMask(GL_TRUE);
 }
