@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/app/app.h"
 #include "engine/automation/driver.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -437,5 +438,15 @@ TEST_F(InputTest, DriverAppCommandPausesAndResumes) {
     EXPECT_TRUE(run({{"cmd", "app"}, {"state", "pause"}})["ok"]);
     EXPECT_TRUE(run({{"cmd", "app"}, {"state", "resume"}})["ok"]);
     EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+}
+}  // namespace
+
+namespace {
+TEST_F(InputTest, ClosingTheWindowAsksTheGameToQuit) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    frame();
+    EXPECT_TRUE(engine::quitRequested());
 }
 }  // namespace
