@@ -62,7 +62,7 @@ void AsyncLoads::endFrame() {
         if (op.progress < kHeldProgress) {
             op.progress = std::min(kHeldProgress, op.progress + kProgressPerFrame);
             if (op.progress + 1e-4f >= kHeldProgress) op.progress = kHeldProgress;
-            continue;
+            else continue;
         }
         if (!op.allowSceneActivation) continue;
         PendingAsync p = std::move(list[i]);

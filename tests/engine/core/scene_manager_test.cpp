@@ -82,7 +82,9 @@ TEST_F(Scenes, AnAllowedAsynchronousLoadRisesOverAFewFrames) {
     EXPECT_GT(op->progress, 0.f);
     EXPECT_LT(op->progress, 0.9f);
     EXPECT_FALSE(op->isDone);
-    world().step(5);
+    world().step(1);
+    EXPECT_FALSE(op->isDone);
+    world().step(1);  // reaches 0.9 and, being allowed, switches in the same frame
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
 }
