@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
+#include "engine/data/scene_loader.h"
 
 using namespace engine;
 
@@ -200,6 +202,48 @@ TEST_F(AnimatorTest, BrokenControllersAreRefusedWithTheirPlace) {
             EXPECT_EQ(e.where, c.where);
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Scene files put both kinds on objects: the rifle's clips inline, GunView's controller by
+// file name.
+TEST(AnimationInScenes, SceneFileCreatesAnimatedObjects) {
+    log::setEcho(false);
+    World::get().reset();
+    const char* scene = R"({"name": "range", "objects": [
+      {"name": "Rifle", "children": [{"name": "Bolt"}], "components": [
+        {"type": "Animation", "clip": "Idle", "clips": [
+          {"name": "Idle", "wrapMode": "loop", "tracks": [
+            {"path": "Bolt", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 1, "value": [0, 0, 0]}]}]},
+          {"name": "Bolt", "tracks": [
+            {"path": "Bolt", "property": "localPosition", "interpolation": "smooth",
+             "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.4, "value": [0, 0, -0.08]}]}]}]}]},
+      {"name": "GunView", "components": [{"type": "Animator", "controller": "gun_view"}]}]})";
+    auto prepared = prepareScene(json::parse(scene), "range.json");
+    adoptPrepared(*prepared, World::get().activeScene());
+    auto* rifle = GameObject::find("Rifle")->getComponent<Animation>();
+    auto* gunView = GameObject::find("GunView")->getComponent<Animator>();
+    ASSERT_TRUE(rifle && gunView);
+    World::get().step(1, kDt);
+    EXPECT_TRUE(rifle->isPlaying("Idle"));  // played automatically
+    rifle->crossFade("Bolt", 0.1f);
+    World::get().step(30, kDt);
+    EXPECT_NEAR(GameObject::find("Rifle/Bolt")->transform().localPosition().z, -0.08f, 1e-4f);
+    EXPECT_EQ(gunView->getCurrentState(0).name, "Idle");
+    EXPECT_TRUE(gunView->hasState(0, "ScopeOpen") && gunView->hasState(0, "ScopeClose"));
+
+    json bad = json::parse(scene);
+    bad["objects"][0]["components"][0]["clips"][1]["tracks"][0]["keys"][1]["t"] = -1;
+    try {
+        prepareScene(bad, "range.json");
+        FAIL() << "a negative key time was accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.file, "range.json");
+        EXPECT_NE(e.where.find("clips/1/tracks/0/keys/1/t"), std::string::npos) << e.where;
     }
 }
 
