@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 std::vector<Camera*>& enabledCameras() {
-    static std::vector<Camera*> v;
-    return v;
+    static auto* v = new std::vector<Camera*>;
+    return *v;
 }
 long enableCounter = 0;
 const char* kClearNames[] = {"Skybox", "SolidColor", "Depth", "Nothing"};
@@ -37,8 +37,12 @@ void Camera::onEnable() {
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
     enableOrder_ = ++enableCounter;
 }
-void Camera::onDisable() { std::erase(enabledCameras(), this); }
-void Camera::onDestroy() { std::erase(enabledCameras(), this); }
+void Camera::onDisable() {
+    std::erase(enabledCameras(), this);
+}
+void Camera::onDestroy() {
+    std::erase(enabledCameras(), this);
+}
 
 glm::vec4 Camera::pixelRect() const {
     glm::vec4 r = glm::clamp(rect, glm::vec4(0), glm::vec4(1));
@@ -98,7 +102,9 @@ glm::vec3 Camera::worldToScreenPoint(glm::vec3 w) const {
     return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
-json Codec<CameraClearFlags>::write(CameraClearFlags f) { return kClearNames[int(f)]; }
+json Codec<CameraClearFlags>::write(CameraClearFlags f) {
+    return kClearNames[int(f)];
+}
 void Codec<CameraClearFlags>::read(const json& j, CameraClearFlags& f, ReadContext& c) {
     if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 4) {
         f = CameraClearFlags(j.get<int>());

@@ -21,7 +21,7 @@ public:
     float depth = 0.f;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.f};
-    int cullingMask = -1;  // layer bits
+    int cullingMask = -1;                // layer bits
     glm::vec4 rect{0.f, 0.f, 1.f, 1.f};  // normalised viewport: x, y, width, height
 
     // The enabled camera tagged "MainCamera", else the first enabled camera; nullptr if none.

@@ -19,17 +19,19 @@ float HeightField::heightAt(float x, float z) const {
     float gx = std::clamp(x / size.x, 0.f, 1.f) * cells, gz = std::clamp(z / size.z, 0.f, 1.f) * cells;
     int ix = std::min(int(gx), resolution - 2), iz = std::min(int(gz), resolution - 2);
     float fx = gx - float(ix), fz = gz - float(iz);
-    float h00 = sample(ix, iz), h10 = sample(ix + 1, iz), h01 = sample(ix, iz + 1), h11 = sample(ix + 1, iz + 1);
+    float h00 = sample(ix, iz), h10 = sample(ix + 1, iz), h01 = sample(ix, iz + 1),
+          h11 = sample(ix + 1, iz + 1);
     // The cell's two triangles meet on the diagonal (0,0)-(1,1).
-    float h = fx >= fz ? h00 + (h10 - h00) * fx + (h11 - h10) * fz : h00 + (h01 - h00) * fz + (h11 - h01) * fx;
+    float h =
+        fx >= fz ? h00 + (h10 - h00) * fx + (h11 - h10) * fz : h00 + (h01 - h00) * fz + (h11 - h01) * fx;
     return h * size.y;
 }
 
 glm::vec3 HeightField::normalAt(float x, float z) const {
     float dx = size.x / float(std::max(1, resolution - 1)), dz = size.z / float(std::max(1, resolution - 1));
-    float hl = heightAt(x - dx, z), hr = heightAt(x + dx, z), hd = heightAt(x, z - dz), hu = heightAt(x, z + dz);
-    return glm::normalize(glm::vec3(hl - hr, 2.f * std::min(dx, dz), hd - hu) *
-                          glm::vec3(1.f, 1.f, 1.f));
+    float hl = heightAt(x - dx, z), hr = heightAt(x + dx, z), hd = heightAt(x, z - dz),
+          hu = heightAt(x, z + dz);
+    return glm::normalize(glm::vec3(hl - hr, 2.f * std::min(dx, dz), hd - hu) * glm::vec3(1.f, 1.f, 1.f));
 }
 
 HeightField HeightField::flat(int resolution, glm::vec3 size, float level) {

@@ -12,21 +12,21 @@ namespace engine {
 
 struct HillParams {
     uint64_t seed = 1;
-    int hills = 12;              // number of round hills
+    int hills = 12;               // number of round hills
     float hillRadiusMin = 0.08f;  // as a fraction of the terrain's width
     float hillRadiusMax = 0.25f;
-    float roughness = 0.08f;     // small bumps, as a fraction of the height
-    float baseHeight = 0.05f;    // floor level, as a fraction of the height
-    float flatCentre = 0.f;      // radius (fraction of width) of a flattened middle area
+    float roughness = 0.08f;   // small bumps, as a fraction of the height
+    float baseHeight = 0.05f;  // floor level, as a fraction of the height
+    float flatCentre = 0.f;    // radius (fraction of width) of a flattened middle area
 };
 
 struct HeightField {
-    int resolution = 0;           // samples per side (cells = resolution - 1)
+    int resolution = 0;  // samples per side (cells = resolution - 1)
     glm::vec3 size{100.f, 20.f, 100.f};
-    std::vector<float> heights;   // normalised 0..1, row by row: heights[z * resolution + x]
+    std::vector<float> heights;  // normalised 0..1, row by row: heights[z * resolution + x]
 
     bool valid() const { return resolution >= 2 && heights.size() == size_t(resolution) * resolution; }
-    float sample(int x, int z) const;     // normalised, clamped to the grid
+    float sample(int x, int z) const;        // normalised, clamped to the grid
     float heightAt(float x, float z) const;  // world units above the terrain's origin
     glm::vec3 normalAt(float x, float z) const;
 

@@ -17,7 +17,9 @@ void blit(Texture* source, RenderTexture* destination, Material* material, int p
 }
 }  // namespace Graphics
 
-bool SystemInfo::supportsImageEffects() { return true; }
+bool SystemInfo::supportsImageEffects() {
+    return true;
+}
 
 ENGINE_REGISTER(ImageEffect)
 

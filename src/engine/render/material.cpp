@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 std::map<std::string, std::shared_ptr<Material>>& namedMaterials() {
-    static std::map<std::string, std::shared_ptr<Material>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::shared_ptr<Material>>;
+    return *m;
 }
 }  // namespace
 
@@ -89,8 +89,10 @@ bool Material::bind(int unit) const {
             glUniform1i(loc, unit);
             unit++;
         } else if (it != values_.end()) {
-            if (it->second.type == ShaderPropertyType::Float) glUniform1f(loc, it->second.f);
-            else glUniform4fv(loc, 1, &it->second.v[0]);
+            if (it->second.type == ShaderPropertyType::Float)
+                glUniform1f(loc, it->second.f);
+            else
+                glUniform4fv(loc, 1, &it->second.v[0]);
         }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -133,7 +135,8 @@ std::shared_ptr<Material> materialFromJson(const json& j, ReadContext& c) {
             }
             m->setVector(key, x);
         } else {
-            c.fail("expected a number, a colour or vector of 3 or 4 numbers, or a texture name, got " + v.dump());
+            c.fail("expected a number, a colour or vector of 3 or 4 numbers, or a texture name, got " +
+                   v.dump());
         }
     }
     return m;
@@ -143,9 +146,12 @@ json materialToJson(const Material& m) {
     json j = json::object();
     if (m.shader()) j["shader"] = m.shader()->name();
     for (auto& [name, v] : m.values()) {
-        if (v.type == ShaderPropertyType::Float) j[name] = v.f;
-        else if (v.type == ShaderPropertyType::Vector) j[name] = {v.v.x, v.v.y, v.v.z, v.v.w};
-        else j[name] = v.texture ? json(v.texture->name) : json(nullptr);
+        if (v.type == ShaderPropertyType::Float)
+            j[name] = v.f;
+        else if (v.type == ShaderPropertyType::Vector)
+            j[name] = {v.v.x, v.v.y, v.v.z, v.v.w};
+        else
+            j[name] = v.texture ? json(v.texture->name) : json(nullptr);
     }
     return j;
 }
@@ -179,7 +185,8 @@ std::shared_ptr<Material> Material::find(const std::string& name) {
 
 json Codec<std::shared_ptr<Material>>::write(const std::shared_ptr<Material>& m) {
     if (!m) return nullptr;
-    if (auto it = namedMaterials().find(m->name); it != namedMaterials().end() && it->second == m) return m->name;
+    if (auto it = namedMaterials().find(m->name); it != namedMaterials().end() && it->second == m)
+        return m->name;
     return materialToJson(*m);
 }
 

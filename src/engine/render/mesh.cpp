@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 std::map<std::string, std::shared_ptr<Mesh>>& meshes() {
-    static std::map<std::string, std::shared_ptr<Mesh>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::shared_ptr<Mesh>>;
+    return *m;
 }
 
 struct Builder {
@@ -39,7 +39,8 @@ struct Builder {
 };
 
 // A surface of revolution around Y: profile points (radius, y) with their normals.
-void lathe(Mesh& m, const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals, int segments) {
+void lathe(Mesh& m, const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals,
+           int segments) {
     Builder b{m};
     uint32_t base = uint32_t(m.positions.size());
     for (size_t r = 0; r < profile.size(); r++) {
@@ -190,12 +191,18 @@ std::shared_ptr<Mesh> Mesh::find(const std::string& name) {
     auto& all = meshes();
     if (auto it = all.find(name); it != all.end()) return it->second;
     std::shared_ptr<Mesh> m;
-    if (name == "Cube" || name == "box") m = cube();
-    else if (name == "Sphere") m = sphere();
-    else if (name == "Capsule") m = capsule();
-    else if (name == "Cylinder") m = cylinder();
-    else if (name == "Plane") m = plane();
-    else if (name == "Quad") m = quad();
+    if (name == "Cube" || name == "box")
+        m = cube();
+    else if (name == "Sphere")
+        m = sphere();
+    else if (name == "Capsule")
+        m = capsule();
+    else if (name == "Cylinder")
+        m = cylinder();
+    else if (name == "Plane")
+        m = plane();
+    else if (name == "Quad")
+        m = quad();
     if (m) all[name] = m;
     return m;
 }
@@ -239,7 +246,8 @@ void Mesh::bind() {
     glGenBuffers(GLsizei(ebos_.size()), ebos_.data());
     for (size_t s = 0; s < submeshes.size(); s++) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebos_[s]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(submeshes[s].size() * 4), submeshes[s].data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(submeshes[s].size() * 4), submeshes[s].data(),
+                     GL_STATIC_DRAW);
     }
     uploaded_ = true;
 }
@@ -271,7 +279,9 @@ void Codec<std::shared_ptr<Mesh>>::read(const json& j, std::shared_ptr<Mesh>& m,
     }
     if (!j.is_string()) c.fail("expected a mesh name, got " + j.dump());
     m = Mesh::find(j.get<std::string>());
-    if (!m) c.fail("no mesh named \"" + j.get<std::string>() + "\" (primitives: Cube, Sphere, Capsule, Cylinder, Plane, Quad)");
+    if (!m)
+        c.fail("no mesh named \"" + j.get<std::string>() +
+               "\" (primitives: Cube, Sphere, Capsule, Cylinder, Plane, Quad)");
 }
 
 }  // namespace engine

@@ -38,7 +38,9 @@ std::vector<Material*> MeshRenderer::materials() {
 }
 
 ENGINE_REGISTER(MeshFilter)
-void MeshFilter::describe(Describe<MeshFilter>& d) { d.field("mesh", &MeshFilter::mesh); }
+void MeshFilter::describe(Describe<MeshFilter>& d) {
+    d.field("mesh", &MeshFilter::mesh);
+}
 
 ENGINE_REGISTER(MeshRenderer)
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
@@ -49,7 +51,9 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
             [](MeshRenderer& r, std::shared_ptr<Material> m) { r.setSharedMaterial(std::move(m)); })
         .property<std::vector<std::shared_ptr<Material>>>(
             "materials", [](const MeshRenderer& r) { return r.sharedMaterials(); },
-            [](MeshRenderer& r, std::vector<std::shared_ptr<Material>> m) { r.setSharedMaterials(std::move(m)); });
+            [](MeshRenderer& r, std::vector<std::shared_ptr<Material>> m) {
+                r.setSharedMaterials(std::move(m));
+            });
 }
 
 }  // namespace engine

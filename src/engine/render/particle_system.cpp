@@ -29,18 +29,32 @@ const char* const kModes[] = {"Billboard", "Stretch"};
 const char* const kBlends[] = {"Alpha", "Additive"};
 }  // namespace
 
-json Codec<ParticleShape>::write(ParticleShape v) { return kShapes[int(v)]; }
-void Codec<ParticleShape>::read(const json& j, ParticleShape& v, ReadContext& c) { readName(j, v, c, kShapes); }
-json Codec<ParticleRenderMode>::write(ParticleRenderMode v) { return kModes[int(v)]; }
-void Codec<ParticleRenderMode>::read(const json& j, ParticleRenderMode& v, ReadContext& c) { readName(j, v, c, kModes); }
-json Codec<ParticleBlend>::write(ParticleBlend v) { return kBlends[int(v)]; }
-void Codec<ParticleBlend>::read(const json& j, ParticleBlend& v, ReadContext& c) { readName(j, v, c, kBlends); }
+json Codec<ParticleShape>::write(ParticleShape v) {
+    return kShapes[int(v)];
+}
+void Codec<ParticleShape>::read(const json& j, ParticleShape& v, ReadContext& c) {
+    readName(j, v, c, kShapes);
+}
+json Codec<ParticleRenderMode>::write(ParticleRenderMode v) {
+    return kModes[int(v)];
+}
+void Codec<ParticleRenderMode>::read(const json& j, ParticleRenderMode& v, ReadContext& c) {
+    readName(j, v, c, kModes);
+}
+json Codec<ParticleBlend>::write(ParticleBlend v) {
+    return kBlends[int(v)];
+}
+void Codec<ParticleBlend>::read(const json& j, ParticleBlend& v, ReadContext& c) {
+    readName(j, v, c, kBlends);
+}
 
 void ParticleSystem::awake() {
     if (playOnAwake) play();
 }
 
-void ParticleSystem::update() { simulate(Time::deltaTime()); }
+void ParticleSystem::update() {
+    simulate(Time::deltaTime());
+}
 
 void ParticleSystem::play() {
     playing_ = true;
@@ -50,9 +64,13 @@ void ParticleSystem::play() {
     if (burst > 0) emit(burst);
 }
 
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+    playing_ = false;
+}
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::followTheCamera() {
     if (Camera* cam = Camera::main()) transform().setPosition(cam->transform().position() + followOffset);
@@ -64,24 +82,25 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count && int(particles_.size()) < std::max(0, maxParticles); i++) {
         glm::vec3 p(0.f), dir(0, 0, 1);
         switch (shape) {
-        case ParticleShape::Box:
-            p = glm::vec3(u(rng_), u(rng_), u(rng_)) * shapeSize * 0.5f;
-            break;
-        case ParticleShape::Sphere: {
-            glm::vec3 d;
-            do d = {u(rng_), u(rng_), u(rng_)};
-            while (glm::dot(d, d) > 1.f || glm::dot(d, d) < 1e-4f);
-            p = d * shapeSize.x;
-            dir = glm::normalize(d);
-            break;
-        }
-        case ParticleShape::Cone: {
-            float a = (u(rng_) * 0.5f + 0.5f) * glm::two_pi<float>();
-            float spread = std::sqrt(u(rng_) * 0.5f + 0.5f) * glm::radians(coneAngle);
-            dir = glm::vec3(std::cos(a) * std::sin(spread), std::sin(a) * std::sin(spread), std::cos(spread));
-            p = glm::vec3(std::cos(a), std::sin(a), 0) * shapeSize.x * (u(rng_) * 0.5f + 0.5f) * 0.2f;
-            break;
-        }
+            case ParticleShape::Box:
+                p = glm::vec3(u(rng_), u(rng_), u(rng_)) * shapeSize * 0.5f;
+                break;
+            case ParticleShape::Sphere: {
+                glm::vec3 d;
+                do d = {u(rng_), u(rng_), u(rng_)};
+                while (glm::dot(d, d) > 1.f || glm::dot(d, d) < 1e-4f);
+                p = d * shapeSize.x;
+                dir = glm::normalize(d);
+                break;
+            }
+            case ParticleShape::Cone: {
+                float a = (u(rng_) * 0.5f + 0.5f) * glm::two_pi<float>();
+                float spread = std::sqrt(u(rng_) * 0.5f + 0.5f) * glm::radians(coneAngle);
+                dir = glm::vec3(std::cos(a) * std::sin(spread), std::sin(a) * std::sin(spread),
+                                std::cos(spread));
+                p = glm::vec3(std::cos(a), std::sin(a), 0) * shapeSize.x * (u(rng_) * 0.5f + 0.5f) * 0.2f;
+                break;
+            }
         }
         Particle q{p, dir * startSpeed, 0.f, std::max(0.01f, lifetime * (0.85f + 0.15f * u(rng_)))};
         if (worldSpace) {
@@ -140,7 +159,8 @@ void ParticleSystem::buildQuads(const Camera& camera, std::vector<float>& out) c
         const glm::vec3 corners[4] = {pos - a - b, pos + a - b, pos + a + b, pos - a + b};
         const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; k++)
-            out.insert(out.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+            out.insert(out.end(),
+                       {corners[k].x, corners[k].y, corners[k].z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
     }
 }
 

@@ -27,9 +27,9 @@ public:
     float lifetime = 2.f;
     float startSpeed = 5.f;
     float startSize = 0.5f;
-    float endSize = 1.f;        // size multiplier reached at the end of a particle's life
+    float endSize = 1.f;  // size multiplier reached at the end of a particle's life
     glm::vec4 startColor{1.f};
-    bool fadeOut = true;        // alpha falls to 0 over the life
+    bool fadeOut = true;          // alpha falls to 0 over the life
     float gravityModifier = 0.f;  // times 9.81 m/s² downwards
     ParticleShape shape = ParticleShape::Cone;
     glm::vec3 shapeSize{1.f};   // box extents; sphere and cone radius in x
@@ -38,7 +38,7 @@ public:
     bool followCamera = false;  // keep the emitter on the main camera (rain around the player)
     glm::vec3 followOffset{0.f, 12.f, 0.f};
     bool loop = true;
-    float duration = 5.f;       // one cycle; a non-looping system stops emitting after it
+    float duration = 5.f;  // one cycle; a non-looping system stops emitting after it
     bool playOnAwake = true;
     int maxParticles = 1000;
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;

@@ -12,7 +12,7 @@ namespace engine {
 
 class RenderSettings : public Behaviour {
 public:
-    glm::vec4 ambientLight{0.42f, 0.45f, 0.5f, 1.f};      // light from above (sky side)
+    glm::vec4 ambientLight{0.42f, 0.45f, 0.5f, 1.f};         // light from above (sky side)
     glm::vec4 ambientGroundColor{0.25f, 0.22f, 0.18f, 1.f};  // light bounced from below
     bool fog = false;
     glm::vec4 fogColor{0.62f, 0.7f, 0.78f, 1.f};
@@ -21,7 +21,7 @@ public:
     glm::vec4 skyTopColor{0.22f, 0.42f, 0.75f, 1.f};
     glm::vec4 skyHorizonColor{0.7f, 0.8f, 0.9f, 1.f};
     glm::vec4 skyGroundColor{0.35f, 0.33f, 0.3f, 1.f};
-    Ref<Light> sun;       // the light the sky's sun disc follows; the first light when unset
+    Ref<Light> sun;         // the light the sky's sun disc follows; the first light when unset
     float sunSize = 0.03f;  // radius of the disc, in radians
 
     // The active scene's settings, or nullptr.

@@ -40,8 +40,9 @@ constexpr int kSourceUnit = 6;
 }  // namespace
 
 RenderSystem& RenderSystem::get() {
-    static RenderSystem s;
-    return s;
+    // Never destroyed: a display closed at process exit still releases its GL objects here.
+    static auto* s = new RenderSystem;
+    return *s;
 }
 
 glm::ivec2 RenderSystem::renderSize() {
@@ -112,8 +113,8 @@ void RenderSystem::blit(Texture* source, RenderTexture* destination, Material* m
         if (loc >= 0) glUniform1i(loc, kSourceUnit);
         int ts = s.uniform("_MainTex_TexelSize");
         if (ts >= 0)
-            glUniform4f(ts, 1.f / float(source->width()), 1.f / float(source->height()), float(source->width()),
-                        float(source->height()));
+            glUniform4f(ts, 1.f / float(source->width()), 1.f / float(source->height()),
+                        float(source->width()), float(source->height()));
     }
     int time = s.uniform("u_time");  // grain and flicker of the screen effects
     if (time >= 0) glUniform1f(time, float(Time::realTime()));
@@ -141,7 +142,8 @@ void RenderSystem::setCommonUniforms(Shader& s, const glm::mat4& model) {
     setVec3(s, "u_fogParams", glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.f : 0.f));
     setVec3(s, "u_fogColor", glm::vec3(rs.fogColor));
     setMat4(s, "u_lightViewProj", lightViewProj_);
-    setVec2(s, "u_shadowParams", glm::vec2(shadowsOn_ && light ? light->shadowStrength : 0.f, 1.f / float(shadowSize_)));
+    setVec2(s, "u_shadowParams",
+            glm::vec2(shadowsOn_ && light ? light->shadowStrength : 0.f, 1.f / float(shadowSize_)));
     int sm = s.uniform("u_shadowMap");
     if (sm >= 0) {
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -247,19 +249,19 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     viewProj_ = camera.projectionMatrix() * view;
     cameraPos_ = camera.transform().position();
     switch (camera.clearFlags) {
-    case CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after it
-        break;
-    case CameraClearFlags::SolidColor:
-        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
-                     camera.backgroundColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-    case CameraClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-    case CameraClearFlags::Nothing:
-        break;
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after it
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                         camera.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -317,8 +319,10 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         Material* m = p->drawMaterial();
         if (!m->bind()) continue;
         setCommonUniforms(*m->shader(), glm::mat4(1));
-        if (p->blend == ParticleBlend::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (p->blend == ParticleBlend::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         if (!particleVao_) {
             glGenVertexArrays(1, &particleVao_);
             glGenBuffers(1, &particleVbo_);
@@ -329,9 +333,11 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(3 * sizeof(float)));
             glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(5 * sizeof(float)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
         }
         glBindVertexArray(particleVao_);
@@ -340,7 +346,8 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         if (particleIndexCount_ < quads * 6) {
             std::vector<uint32_t> idx;
             idx.reserve(quads * 6);
-            for (uint32_t q = 0; q < quads; q++) idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+            for (uint32_t q = 0; q < quads; q++)
+                idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
             particleIndexCount_ = quads * 6;
@@ -356,7 +363,8 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
 void RenderSystem::renderCamera(Camera& camera, RenderTexture& target) {
     glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0), glm::vec4(1));
     glm::ivec2 size(target.width(), target.height());
-    glm::ivec4 vp(int(r.x * size.x), int(r.y * size.y), std::max(1, int(r.z * size.x)), std::max(1, int(r.w * size.y)));
+    glm::ivec4 vp(int(r.x * size.x), int(r.y * size.y), std::max(1, int(r.z * size.x)),
+                  std::max(1, int(r.w * size.y)));
     std::vector<ImageEffect*> effects;
     for (auto& c : camera.gameObject().components())
         if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && !c->destroyed() && e->isActiveAndEnabled())
@@ -381,8 +389,8 @@ void RenderSystem::renderCamera(Camera& camera, RenderTexture& target) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer());
-    glBlitFramebuffer(vp.x, vp.y, vp.x + vp.z, vp.y + vp.w, vp.x, vp.y, vp.x + vp.z, vp.y + vp.w, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(vp.x, vp.y, vp.x + vp.z, vp.y + vp.w, vp.x, vp.y, vp.x + vp.z, vp.y + vp.w,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     RenderTexture::releaseTemporary(src);
 }
 

@@ -20,7 +20,8 @@ void screenshotCommand(const automation::json& command, automation::json& reply)
         scale = s->get<int>();
     }
     std::string error;
-    if (!d->screenshot(f->get<std::string>(), scale, error)) throw automation::CommandError("screenshot failed: " + error);
+    if (!d->screenshot(f->get<std::string>(), scale, error))
+        throw automation::CommandError("screenshot failed: " + error);
     reply["file"] = f->get<std::string>();
     reply["width"] = d->width() * scale;
     reply["height"] = d->height() * scale;

@@ -46,7 +46,8 @@ public:
         // The offscreen run must never touch a real display, whatever the environment says.
         if (wanted) SDL_SetHint(SDL_HINT_VIDEODRIVER, wanted);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("cannot start SDL video (") + (wanted ? wanted : "default") + "): " + SDL_GetError();
+            error = std::string("cannot start SDL video (") + (wanted ? wanted : "default") +
+                    "): " + SDL_GetError();
             return false;
         }
         int w = std::max(1, o.screenWidth), h = std::max(1, o.screenHeight);
@@ -58,7 +59,8 @@ public:
         // Desktop GL 3.3 core first; GL ES 3.0 where that is what the device has.
         for (int attempt = 0; attempt < 2 && !context_; attempt++) {
             bool es = attempt == 1;
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -67,14 +69,17 @@ public:
             SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D view has its own depth buffer
             if (window_) SDL_DestroyWindow(window_);
-            window_ = SDL_CreateWindow("Longshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            window_ =
+                SDL_CreateWindow("Longshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
             if (!window_) {
                 error = std::string("cannot open a window: ") + SDL_GetError();
                 continue;
             }
             context_ = SDL_GL_CreateContext(window_);
-            if (!context_) error = std::string("cannot make an OpenGL context: ") + SDL_GetError();
-            else setGles(es);
+            if (!context_)
+                error = std::string("cannot make an OpenGL context: ") + SDL_GetError();
+            else
+                setGles(es);
         }
         if (!context_) return false;
         error.clear();
@@ -179,7 +184,9 @@ std::unique_ptr<Display> createDisplay(const Options& options, std::string& erro
     return d;
 }
 
-Display* activeDisplay() { return active; }
+Display* activeDisplay() {
+    return active;
+}
 
 bool writePng(const std::string& file, int width, int height, const std::vector<unsigned char>& rgba,
               std::string& error) {

@@ -12,13 +12,13 @@ bool validAssetPath(const std::string& name);
 namespace {
 
 std::map<std::string, std::shared_ptr<Shader>>& shaders() {
-    static std::map<std::string, std::shared_ptr<Shader>> s;
-    return s;
+    static auto* s = new std::map<std::string, std::shared_ptr<Shader>>;  // outlives every display
+    return *s;
 }
 // Names already reported missing, so a scene asking every frame logs once.
 std::map<std::string, bool>& missing() {
-    static std::map<std::string, bool> m;
-    return m;
+    static auto* m = new std::map<std::string, bool>;
+    return *m;
 }
 
 const char* kScreenVertex = R"(layout(location = 0) in vec2 a_position;
@@ -82,7 +82,8 @@ bool validAssetPath(const std::string& name) {
         segments++;
         if (segment.empty() || segment[0] == '.') return false;
         for (char c : segment)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' '))
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+                  c == ' '))
                 return false;
     }
     return segments > 0 && name.back() != '/';
@@ -90,13 +91,16 @@ bool validAssetPath(const std::string& name) {
 
 Shader::Shader(std::string name, std::string source) : name_(std::move(name)), source_(std::move(source)) {
     fullScreen_ = source_.find("VERTEX") == std::string::npos;
-    static const std::regex uniformRe(R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*(?:\[[^\]]*\])?\s*;)");
+    static const std::regex uniformRe(
+        R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*(?:\[[^\]]*\])?\s*;)");
     for (std::sregex_iterator it(source_.begin(), source_.end(), uniformRe), end; it != end; ++it) {
         std::string type = (*it)[1], var = (*it)[2];
         if (var.rfind("u_", 0) == 0) continue;  // engine-supplied uniforms are not material properties
         ShaderPropertyType kind = ShaderPropertyType::Vector;
-        if (type == "float" || type == "int") kind = ShaderPropertyType::Float;
-        else if (type.rfind("sampler", 0) == 0) kind = ShaderPropertyType::Texture;
+        if (type == "float" || type == "int")
+            kind = ShaderPropertyType::Float;
+        else if (type.rfind("sampler", 0) == 0)
+            kind = ShaderPropertyType::Texture;
         properties_[var] = kind;
     }
 }
@@ -137,8 +141,9 @@ void Shader::releaseAll() {
 }
 
 std::string Shader::stageSource(const std::string& body, bool vertex, bool es, bool fullScreen) {
-    std::string out = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-                         : "#version 330 core\n";
+    std::string out =
+        es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+           : "#version 330 core\n";
     out += vertex ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
     if (vertex && fullScreen) return out + kScreenVertex;
     out += "#line 1\n";

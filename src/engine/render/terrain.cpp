@@ -5,9 +5,13 @@
 
 namespace engine {
 
-void Terrain::awake() { dirty_ = true; }
+void Terrain::awake() {
+    dirty_ = true;
+}
 
-void Terrain::rebuild() { dirty_ = true; }
+void Terrain::rebuild() {
+    dirty_ = true;
+}
 
 const HeightField& Terrain::heightField() {
     if (!dirty_) return field_;
@@ -15,8 +19,8 @@ const HeightField& Terrain::heightField() {
     int n = std::clamp(resolution, 2, 1025);
     if (!heights.empty()) {
         if (heights.size() != size_t(n) * n) {
-            log::error("Terrain \"", gameObject().name(), "\": ", heights.size(), " heights given for resolution ", n,
-                       " (needs ", n * n, "); using generated hills");
+            log::error("Terrain \"", gameObject().name(), "\": ", heights.size(),
+                       " heights given for resolution ", n, " (needs ", n * n, "); using generated hills");
             field_ = HeightField::generate(n, size, hills);
         } else {
             field_ = HeightField::flat(n, size);
@@ -84,7 +88,8 @@ std::shared_ptr<Texture2D> groundNoise() {
             float fx = float(px % cell) / cell, fy = float(py % cell) / cell;
             fx = fx * fx * (3 - 2 * fx);
             fy = fy * fy * (3 - 2 * fy);
-            float v = glm::mix(glm::mix(at(i, j), at(i + 1, j), fx), glm::mix(at(i, j + 1), at(i + 1, j + 1), fx), fy);
+            float v = glm::mix(glm::mix(at(i, j), at(i + 1, j), fx),
+                               glm::mix(at(i, j + 1), at(i + 1, j + 1), fx), fy);
             t->setPixel(px, py, glm::vec4(v, v, v, 1));
         }
     Texture2D::add("terrain-noise", t);

@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 std::map<std::string, std::shared_ptr<Texture2D>>& named() {
-    static std::map<std::string, std::shared_ptr<Texture2D>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::shared_ptr<Texture2D>>;  // outlives every display
+    return *m;
 }
 std::shared_ptr<Texture2D> solid(const char* name, glm::vec4 c) {
     auto t = std::make_shared<Texture2D>(2, 2);
@@ -24,8 +24,8 @@ struct PoolEntry {
     bool inUse;
 };
 std::vector<PoolEntry>& pool() {
-    static std::vector<PoolEntry> p;
-    return p;
+    static auto* p = new std::vector<PoolEntry>;
+    return *p;
 }
 void applySampling(Texture& t) {
     GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
@@ -76,7 +76,8 @@ unsigned Texture2D::glTexture() {
     glBindTexture(GL_TEXTURE_2D, tex_);
     if (dirty_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels_.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         dirty_ = false;
     }
@@ -100,12 +101,12 @@ void Texture2D::add(const std::string& name, std::shared_ptr<Texture2D> texture)
 }
 
 std::shared_ptr<Texture2D> Texture2D::white() {
-    static auto t = solid("white", glm::vec4(1));
-    return t;
+    static auto* t = new std::shared_ptr<Texture2D>(solid("white", glm::vec4(1)));
+    return *t;
 }
 std::shared_ptr<Texture2D> Texture2D::black() {
-    static auto t = solid("black", glm::vec4(0, 0, 0, 1));
-    return t;
+    static auto* t = new std::shared_ptr<Texture2D>(solid("black", glm::vec4(0, 0, 0, 1)));
+    return *t;
 }
 
 void Texture2D::releaseAll() {
@@ -196,10 +197,11 @@ void RenderTexture::releaseTemporary(const std::shared_ptr<RenderTexture>& textu
     for (auto& e : pool())
         if (e.texture == texture) e.inUse = false;
     // Keep the pool small: targets of an old screen size are dropped.
-    if (pool().size() > 16)
-        std::erase_if(pool(), [](const PoolEntry& e) { return !e.inUse; });
+    if (pool().size() > 16) std::erase_if(pool(), [](const PoolEntry& e) { return !e.inUse; });
 }
 
-void RenderTexture::releaseAll() { pool().clear(); }
+void RenderTexture::releaseAll() {
+    pool().clear();
+}
 
 }  // namespace engine

@@ -52,7 +52,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 fragColor;
 void main() { vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, 1.0); })"));
-    void onRenderImage(RenderTexture& src, RenderTexture& dst) override { Graphics::blit(src, dst, material.get()); }
+    void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
+        Graphics::blit(src, dst, material.get());
+    }
     static void describe(Describe<Invert>&) {}
 };
 
@@ -101,9 +103,9 @@ TEST_F(Pixels, FogFadesToItsColourAtTheEndDistance) {
         float faceDistance;
         glm::vec3 expected;
     } cases[] = {
-        {5.f, {1, 1, 1}},                // before the fog starts: the box's own colour
-        {30.f, {0.2f, 0.6f, 0.9f}},      // at the end distance: all fog
-        {20.f, {0.6f, 0.8f, 0.95f}},     // half way: half and half
+        {5.f, {1, 1, 1}},             // before the fog starts: the box's own colour
+        {30.f, {0.2f, 0.6f, 0.9f}},   // at the end distance: all fog
+        {20.f, {0.6f, 0.8f, 0.95f}},  // half way: half and half
     };
     auto* box = makeBox({0, 0, 0}, {1, 1, 1, 1}, {4, 4, 1});
     for (auto& c : cases) {
@@ -138,7 +140,7 @@ TEST_F(Pixels, WeaponCameraDrawsOverTheMainCamera) {
     weapon->cullingMask = 1 << 8;
     frontLight();
     makeBox({0, 0, 1.5f}, {1, 0, 0, 1}, {3, 3, 0.2f});  // a wall right in front of the main camera
-    auto* gun = makeBox({0, 0, 4}, {0, 1, 0, 1});      // the rifle, farther away but on its own camera
+    auto* gun = makeBox({0, 0, 4}, {0, 1, 0, 1});       // the rifle, farther away but on its own camera
     gun->gameObject().setLayer(8);
     auto px = frame();
     EXPECT_TRUE(near(at(px, 80, 60), {0, 1, 0}, 0.05f)) << "the weapon is drawn over the wall";

@@ -48,8 +48,8 @@ Png readPng(const std::string& file) {
 std::string runGame(const std::string& options, const std::string& commands) {
     auto dir = tempDir();
     std::ofstream(dir / "commands.jsonl") << commands << "{\"cmd\":\"quit\"}\n";
-    std::string cmd = std::string(LONGSHOT_BINARY) + " --automation " + options + " --data-dir " + dir.string() +
-                      " < " + (dir / "commands.jsonl").string() + " 2>/dev/null";
+    std::string cmd = std::string(LONGSHOT_BINARY) + " --automation " + options + " --data-dir " +
+                      dir.string() + " < " + (dir / "commands.jsonl").string() + " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -74,7 +74,9 @@ TEST_F(Screenshot, PngHoldsTheFrameAtTheScale) {
     Png png = readPng(file);
     ASSERT_EQ(png.w, display->width() * 2);
     ASSERT_EQ(png.h, display->height() * 2);
-    EXPECT_TRUE(rendertest::near(png.at(10, 10), {0.9f, 0.1f, 0.3f})) << "top of the image is the top of the screen: " << png.at(10, 10).r << "," << png.at(10, 10).g << " bottom " << png.at(10, png.h - 10).r;
+    EXPECT_TRUE(rendertest::near(png.at(10, 10), {0.9f, 0.1f, 0.3f}))
+        << "top of the image is the top of the screen: " << png.at(10, 10).r << "," << png.at(10, 10).g
+        << " bottom " << png.at(10, png.h - 10).r;
     EXPECT_TRUE(rendertest::near(png.at(10, png.h - 10), {0, 0, 0}));
 
     EXPECT_FALSE(display->screenshot((tempDir() / "no/such/folder/x.png").string(), 1, error));
@@ -83,9 +85,10 @@ TEST_F(Screenshot, PngHoldsTheFrameAtTheScale) {
 
 TEST(ScreenshotCommand, WritesThePngOffscreenAndRefusesHeadless) {
     auto file = (tempDir() / "driver.png").string();
-    std::string out = runGame("--offscreen --screen 200x100",
-                              "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"screenshot\",\"file\":\"" + file +
-                                  "\",\"scale\":2}\n{\"cmd\":\"screenshot\",\"file\":\"x.png\",\"scale\":0}\n");
+    std::string out =
+        runGame("--offscreen --screen 200x100",
+                "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"screenshot\",\"file\":\"" + file +
+                    "\",\"scale\":2}\n{\"cmd\":\"screenshot\",\"file\":\"x.png\",\"scale\":0}\n");
     if (out.find("cannot open the display") != std::string::npos || out.empty())
         GTEST_SKIP() << "no offscreen display for the game binary here";
     EXPECT_NE(out.find("\"width\":400"), std::string::npos) << out;

@@ -35,7 +35,8 @@ TEST_F(RenderState, ScreenRaysAndPointsAgreeWithTheCamera) {
     Ray centre = cam->screenPointToRay({160, 100});
     EXPECT_NEAR(glm::dot(centre.direction, go->transform().forward()), 1.f, 1e-5f);
     // A point in view goes to the screen and back to itself at its depth.
-    glm::vec3 p = go->transform().position() + go->transform().forward() * 20.f + go->transform().right() * 3.f;
+    glm::vec3 p =
+        go->transform().position() + go->transform().forward() * 20.f + go->transform().right() * 3.f;
     glm::vec3 s = cam->worldToScreenPoint(p);
     EXPECT_NEAR(s.z, 20.f, 1e-3f);
     EXPECT_GT(s.x, 160.f);
@@ -84,7 +85,8 @@ TEST_F(RenderState, SceneFilesSetMaterialsMeshesAndCameras) {
     auto& reg = Registry::get();
     ReadContext ctx = liveContext("test");
     reg.setField(*f, "mesh", "Capsule", ctx);
-    reg.setField(*r, "material", json{{"shader", "Standard"}, {"_Color", {1, 0, 0}}, {"_Glossiness", 0.4}}, ctx);
+    reg.setField(*r, "material", json{{"shader", "Standard"}, {"_Color", {1, 0, 0}}, {"_Glossiness", 0.4}},
+                 ctx);
     reg.setField(*cam, "clearFlags", "Depth", ctx);
     EXPECT_EQ(f->mesh, Mesh::find("Capsule"));
     EXPECT_EQ(r->sharedMaterial()->color(), glm::vec4(1, 0, 0, 1));
@@ -125,7 +127,7 @@ TEST_F(RenderState, TerrainHeightsFollowTheGridItIsDrawnWith) {
     EXPECT_FLOAT_EQ(t->heightAt(0, 0), 12.f);     // the peak, over the terrain's origin height
     EXPECT_FLOAT_EQ(t->heightAt(-10, -10), 2.f);  // a corner
     EXPECT_FLOAT_EQ(t->heightAt(10, 10), 7.f);
-    EXPECT_FLOAT_EQ(t->heightAt(-5, -5), 7.f);    // on the cell's diagonal
+    EXPECT_FLOAT_EQ(t->heightAt(-5, -5), 7.f);  // on the cell's diagonal
     EXPECT_FLOAT_EQ(t->heightAt(-100, 0), t->heightAt(-10, 0)) << "clamped at the edge";
     // Every vertex of the drawn mesh lies on the sampled surface.
     Mesh* m = t->mesh();
