@@ -40,6 +40,9 @@ public:
     std::function<GameObject*(const std::string& path)> lookup;
     // When true, references are collected and resolved by resolveDeferred().
     bool deferRefs = false;
+    // When true, a deferred reference whose object is gone is left as none instead of
+    // refusing the data (copying a live object whose event target was destroyed).
+    bool missingIsNone = false;
 
     [[noreturn]] void fail(const std::string& reason) const { throw DataError(file, where, reason); }
 

@@ -121,6 +121,7 @@ GameObject* instantiate(GameObject* original, glm::vec3 position, glm::quat rota
     ReadContext ctx;
     ctx.file = "copy of " + original->path();
     ctx.deferRefs = true;
+    ctx.missingIsNone = true;
     ctx.lookup = [&st](const std::string& path) -> GameObject* {
         auto it = st.byPath.find(path);
         if (it != st.byPath.end()) return it->second;

@@ -22,6 +22,7 @@ void ReadContext::resolveDeferred() {
     pending_.clear();
     for (auto& p : list) {
         GameObject* g = lookup ? lookup(p.path) : GameObject::findPath(p.path);
+        if (!g && missingIsNone) continue;
         if (!g) throw DataError(file, p.where, "no object at path " + p.path);
         p.assign(g);
     }

@@ -67,6 +67,7 @@ TEST_F(Prefabs, CopiesRemapReferencesInsideAndKeepThoseOutside) {
     p->target = wheel;
     p->peer = outsideProbe;
     p->onFire.persistent.push_back({wheel, wheel->path(), "GameObject", "SetActive", false, false});
+    p->onFire.persistent.push_back({nullptr, "Scrapyard", "GameObject", "SetActive", true, false});  // target gone
     p->setEnabled(false);
     GameObject::create("Spare", original)->setActive(false);
 
@@ -85,6 +86,8 @@ TEST_F(Prefabs, CopiesRemapReferencesInsideAndKeepThoseOutside) {
     EXPECT_FALSE(copy->findChild("Spare")->activeSelf());
     EXPECT_NEAR(copy->transform().position().z, 30.f, 1e-5);
 
+    ASSERT_EQ(c->onFire.persistent.size(), 2u);
+    EXPECT_FALSE(c->onFire.persistent[1].target);
     c->onFire.invoke();
     EXPECT_FALSE(copy->findChild("Wheel")->activeSelf());
     EXPECT_TRUE(wheel->activeSelf());  // the event was rebound to the copy's wheel
