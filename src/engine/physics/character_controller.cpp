@@ -53,9 +53,24 @@ unsigned CharacterController::move(const glm::vec3& delta) {
     const glm::vec3 up(0, 1, 0);
     const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.f, 90.f)));
     const glm::vec3 start = shapePosition();
+    const float startFeet = start.y - d.height * 0.5f;
     glm::vec3 pos = start + pw.recover(*this, start);
-    bool wasGrounded = isGrounded();
+    // Steps are climbed only from walkable ground: a cliff face is not a staircase.
+    bool wasGrounded = isGrounded() && onWalkable_;
+    bool walkable = false;
     unsigned flags = CollisionNone;
+
+    // Landing on the rim of a ledge gives a slanted contact even though the top is flat:
+    // look just inside the rim for the surface we would stand on.
+    auto onWalkableEdge = [&](const SweepHit& hit) {
+        glm::vec3 inward(-hit.normal.x, 0, -hit.normal.z);
+        if (glm::length(inward) < kTiny || hit.normal.y <= 0.01f) return false;
+        inward = glm::normalize(inward) * 0.02f;
+        Ray probe{hit.point + inward + up * 0.05f, -up};
+        for (auto& h : Physics::raycastAll(probe, 0.1f, Physics::AllLayers, QueryTriggers::Ignore))
+            if (h.collider != this) return h.normal.y >= cosLimit && h.point.y <= startFeet + stepOffset + skin;
+        return false;
+    };
 
     // Moves along `motion` until something blocks it; returns the hit, if any.
     auto advance = [&](const glm::vec3& motion, float probe, SweepHit& hit) -> bool {
@@ -126,8 +141,9 @@ unsigned CharacterController::move(const glm::vec3& delta) {
             probe = 0;
             float moved = glm::length(pos - before);
             glm::vec3 n = hit.normal;
-            if (n.y >= cosLimit) {
+            if (n.y >= cosLimit || onWalkableEdge(hit)) {
                 flags |= CollisionBelow;
+                walkable = true;
                 break;
             }
             if (n.y > 0.01f) flags |= CollisionBelow;
@@ -145,6 +161,7 @@ unsigned CharacterController::move(const glm::vec3& delta) {
     float dt = Time::deltaTime();
     velocity_ = dt > 0 ? moved / dt : glm::vec3(0.f);
     flags_ = flags;
+    onWalkable_ = walkable;
     return flags;
 }
 

@@ -48,6 +48,7 @@ private:
     unsigned flags_ = CollisionNone;
     glm::vec3 velocity_{0.f};
     float fallSpeed_ = 0.f;
+    bool onWalkable_ = false;  // the last move ended on ground we may step up from
 };
 
 }  // namespace engine

@@ -250,32 +250,42 @@ TerrainCollider::~TerrainCollider() {
 }
 
 void TerrainCollider::setHeightField(const HeightField& f) {
-    size = {f.sizeX, f.maxHeight, f.sizeZ};
+    size = f.size;
     resolution = f.resolution;
     heights = f.heights;
     generation_ += 1;
 }
 
-HeightField TerrainCollider::heightField() const {
-    HeightField f;
-    f.sizeX = size.x;
-    f.maxHeight = size.y;
-    f.sizeZ = size.z;
-    f.resolution = resolution;
-    f.heights = heights;
-    return f;
+const HeightField& TerrainCollider::heightField() const {
+    std::vector<float> key = shapeKey();
+    if (key == fieldKey_ && field_.valid()) return field_;
+    fieldKey_ = key;
+    int n = std::clamp(resolution, 2, 1025);
+    if (heights.empty()) {
+        field_ = HeightField::generate(n, size, hills);
+    } else if (heights.size() != size_t(n) * n) {
+        log::error("TerrainCollider on ", gameObject().path(), ": ", heights.size(), " heights given for resolution ",
+                   n, " (needs ", n * n, "); the ground is flat");
+        field_ = HeightField::flat(n, size);
+    } else {
+        field_ = HeightField::flat(n, size);
+        field_.heights = heights;
+        for (float& h : field_.heights) h = std::clamp(h, 0.f, 1.f);
+    }
+    return field_;
 }
 
 float TerrainCollider::sampleHeight(const glm::vec3& p) const {
     glm::vec3 origin = transform().position();
     glm::vec3 s = glm::abs(transform().lossyScale());
-    HeightField f = heightField();
-    if (!f.valid() || s.x <= 0 || s.z <= 0) return origin.y;
-    return origin.y + f.heightAt((p.x - origin.x) / s.x, (p.z - origin.z) / s.z) * s.y;
+    if (s.x <= 0 || s.z <= 0) return origin.y;
+    return origin.y + heightField().heightAt((p.x - origin.x) / s.x, (p.z - origin.z) / s.z) * s.y;
 }
 
 std::vector<float> TerrainCollider::shapeKey() const {
-    return {size.x, size.y, size.z, float(resolution), float(heights.size()), generation_};
+    return {size.x, size.y, size.z, float(resolution), float(heights.size()), generation_,
+            float(hills.seed & 0xffffff), float(hills.hills), hills.hillRadiusMin, hills.hillRadiusMax,
+            hills.roughness, hills.baseHeight, hills.flatCentre};
 }
 
 glm::vec3 TerrainCollider::shapeOffset(const glm::vec3& scaleIn) const {
@@ -285,22 +295,19 @@ glm::vec3 TerrainCollider::shapeOffset(const glm::vec3& scaleIn) const {
 }
 
 std::unique_ptr<btCollisionShape> TerrainCollider::buildShape(const glm::vec3& scale) {
-    HeightField f = heightField();
-    if (!f.valid()) {
-        log::error("TerrainCollider on ", gameObject().path(), ": needs a resolution of at least 2 and ",
-                   "resolution² heights (has resolution ", resolution, ", ", heights.size(), " heights)");
-        f = HeightField::flat(std::max(size.x, 1.f), std::max(size.z, 1.f), 2, 0.f, std::max(size.y, 0.f));
-    }
+    const HeightField& f = heightField();
     std::vector<float> world(f.heights.size());
     float mn = 0, mx = 0;
     for (size_t i = 0; i < world.size(); i++) {
-        world[i] = f.heights[i] * f.maxHeight * scale.y;
+        world[i] = f.heights[i] * f.size.y * scale.y;
         if (i == 0 || world[i] < mn) mn = world[i];
         if (i == 0 || world[i] > mx) mx = world[i];
     }
     if (mx - mn < 1e-4f) mx = mn + 1e-4f;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(f.resolution, f.resolution, world.data(), mn, mx, 1, false);
-    shape->setLocalScaling(btVector3(f.cellX() * scale.x, 1, f.cellZ() * scale.z));
+    // flipQuadEdges: cells split along (x, z)-(x+1, z+1), as the renderer's mesh is.
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(f.resolution, f.resolution, world.data(), mn, mx, 1, true);
+    float cells = float(f.resolution - 1);
+    shape->setLocalScaling(btVector3(f.size.x / cells * scale.x, 1, f.size.z / cells * scale.z));
     shape_.reset();
     worldHeights_ = std::move(world);  // moving keeps the buffer Bullet reads
     builtMin_ = mn;
@@ -309,10 +316,23 @@ std::unique_ptr<btCollisionShape> TerrainCollider::buildShape(const glm::vec3& s
 }
 
 void TerrainCollider::describe(Describe<TerrainCollider>& d) {
+    auto hill = [&d](const char* name, auto HillParams::*member) {
+        using V = std::decay_t<decltype(HillParams{}.*member)>;
+        d.template property<V>(
+            name, [member](const TerrainCollider& t) { return t.hills.*member; },
+            [member](TerrainCollider& t, V v) { t.hills.*member = v; });
+    };
     d.base<Collider>()
         .field("size", &TerrainCollider::size)
         .field("resolution", &TerrainCollider::resolution)
         .field("heights", &TerrainCollider::heights);
+    hill("seed", &HillParams::seed);
+    hill("hills", &HillParams::hills);
+    hill("hillRadiusMin", &HillParams::hillRadiusMin);
+    hill("hillRadiusMax", &HillParams::hillRadiusMax);
+    hill("roughness", &HillParams::roughness);
+    hill("baseHeight", &HillParams::baseHeight);
+    hill("flatCentre", &HillParams::flatCentre);
 }
 ENGINE_REGISTER(TerrainCollider)
 

@@ -142,18 +142,21 @@ private:
     std::unique_ptr<btTriangleIndexVertexArray> arrays_;
 };
 
-// The ground: a height field whose corner sits at the object's position.
+// The ground: a height field whose corner sits at the object's position. Its scene fields
+// are the terrain renderer's (size, resolution, heights, or the hill parameters when no
+// heights are given), so one set of values describes both the drawn and the solid ground.
 class TerrainCollider : public Collider {
 public:
     TerrainCollider();
     ~TerrainCollider() override;
-    // Scene-file form of the field: size (x, max height, z), samples per side, heights 0..1.
-    glm::vec3 size{100.f, 10.f, 100.f};
-    int resolution = 2;
-    std::vector<float> heights;
+    glm::vec3 size{200.f, 25.f, 200.f};  // x, max height, z
+    int resolution = 129;
+    HillParams hills;
+    std::vector<float> heights;  // normalised, resolution²; empty: generated from hills
 
     void setHeightField(const HeightField& field);
-    HeightField heightField() const;
+    // The field as configured.
+    const HeightField& heightField() const;
     // Ground height in world units at a world (x, z).
     float sampleHeight(const glm::vec3& worldPosition) const;
 
@@ -166,6 +169,8 @@ protected:
     bool followsRotation() const override { return false; }
 
 private:
+    mutable HeightField field_;
+    mutable std::vector<float> fieldKey_;
     std::vector<float> worldHeights_;  // read by Bullet
     float generation_ = 0;
     float builtMin_ = 0, builtMax_ = 0;

@@ -47,12 +47,11 @@ protected:
         auto* go = GameObject::create("Terrain");
         go->transform().setPosition({-size / 2, 0, -size / 2});
         HeightField f;
-        f.sizeX = f.sizeZ = size;
+        f.size = {size, std::max(size * std::tan(glm::radians(degrees)), 0.01f), size};
         f.resolution = 33;
-        f.maxHeight = std::max(size * std::tan(glm::radians(degrees)), 0.01f);
         f.heights.resize(33 * 33);
         for (int j = 0; j < 33; j++)
-            for (int i = 0; i < 33; i++) f.set(i, j, degrees > 0 ? i / 32.f : 0.f);
+            for (int i = 0; i < 33; i++) f.heights[j * 33 + i] = degrees > 0 ? i / 32.f : 0.f;
         auto* t = go->addComponent<TerrainCollider>();
         t->setHeightField(f);
         return t;
