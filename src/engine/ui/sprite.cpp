@@ -44,15 +44,15 @@ int allocate(int w, int h, int& x, int& y) {
     auto& pages = atlas().pages;
     for (size_t i = 0; i < pages.size(); i++) {
         Page& p = *pages[i];
-        if (p.cursorX + w + kPad > kPageSize) {
-            p.shelfY += p.shelfH + kPad;
+        if (p.cursorX + w + 2 * kPad > kPageSize) {
+            p.shelfY += p.shelfH + 2 * kPad;
             p.shelfH = 0;
             p.cursorX = kPad;
         }
         if (p.shelfY + h + kPad > kPageSize) continue;
         x = p.cursorX;
         y = p.shelfY;
-        p.cursorX += w + kPad;
+        p.cursorX += w + 2 * kPad;  // each sprite repeats its edge into its own padding
         p.shelfH = std::max(p.shelfH, h);
         return int(i);
     }

@@ -10,6 +10,8 @@
 #include "engine/render/gl_context.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
@@ -222,6 +224,17 @@ void drawMesh(UiMesh& mesh) {
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
     if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void releaseGraphics() {
+    pipe() = Pipeline{};
+    auto forget = [](Bitmap& b) {
+        b.glTexture = 0;
+        b.uploadedVersion = -1;
+    };
+    for (int i = 0; i < Sprite::pageCount(); i++) forget(Sprite::pageBitmap(i));
+    for (bool bold : {false, true})
+        if (Font* f = Font::get(bold)) forget(f->bitmap());
 }
 
 namespace {

@@ -26,6 +26,9 @@ void refreshSelectables();
 UiMesh buildMesh();
 // Draws `mesh` over what is in the default framebuffer; needs a GL context.
 void drawMesh(UiMesh& mesh);
+// Forgets every GL object of the widget pass without touching GL: the context they lived in
+// is gone (the display was recreated). The next draw builds them again.
+void releaseGraphics();
 // The shader stage text for desktop GL or GL ES, from the one source.
 std::string shaderStage(bool vertex, bool es);
 
