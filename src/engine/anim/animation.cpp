@@ -213,6 +213,7 @@ void Animation::advance(float dt) {
         auto rest = std::move(queue_);
         play(next);
         queue_ = std::move(rest);
+        writePose();  // the queued clip shows its first pose now, not a frame late
     }
 }
 

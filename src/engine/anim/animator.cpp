@@ -508,6 +508,7 @@ bool Animator::isInTransition(int layer) const {
 
 void Animator::advance(float dt) {
     if (!controller_) return;
+    if (unscaledTime) dt = Time::realDeltaTime();
     long frame = Time::frameCount();
     for (int l = 0; l < int(layers_.size()); l++) {
         Layer& ly = layers_[l];
@@ -578,6 +579,7 @@ void Animator::describe(Describe<Animator>& d) {
     d.property<ControllerPtr>(
          "controller", [](const Animator& a) { return a.controller_; },
          [](Animator& a, ControllerPtr c) { a.setController(std::move(c)); })
+        .field("unscaledTime", &Animator::unscaledTime)
         .method("play", &Animator::playQuiet)
         .method("play", static_cast<void (Animator::*)(const std::string&, int, float)>(&Animator::play))
         .method("crossFade", &Animator::crossFadeQuiet)

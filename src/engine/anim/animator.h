@@ -88,6 +88,9 @@ class Animator : public Behaviour {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
+    // Runs on real time, for characters on screens shown while the game is frozen.
+    bool unscaledTime = false;
+
     const AnimatorController* controller() const { return controller_.get(); }
     void setController(ControllerPtr c);
 

@@ -79,7 +79,9 @@ TEST_F(AnimationTest, CrossFadeMovesWeightsLinearlyAndStopsTheFadedState) {
         ASSERT_NEAR(anim->state("Back")->weight, w, 1e-4f) << "frame " << frame;
         ASSERT_NEAR(boltZ(), -w, 1e-3f) << "blended pose, frame " << frame;
         ASSERT_NEAR(anim->state("Back")->normalizedTime(), frame * kDt, 1e-4f);
-        if (frame < 30) ASSERT_NEAR(anim->state("Idle")->weight, 1 - w, 1e-4f);
+        if (frame < 30) {
+            ASSERT_NEAR(anim->state("Idle")->weight, 1 - w, 1e-4f);
+        }
     }
     EXPECT_FALSE(anim->isPlaying("Idle"));
     EXPECT_TRUE(anim->isPlaying("Back"));

@@ -3,6 +3,7 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_loader.h"
@@ -146,6 +147,17 @@ TEST_F(AnimatorTest, GunViewOpensAndClosesTheScope) {
     EXPECT_NEAR(animator->getCurrentState(0).normalizedTime, 0.5f, 1e-3f);
     World::get().step(12, kDt);
     EXPECT_NEAR(go->transform().localPosition().x, 0.f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, FrozenGameStopsTheAnimatorUnlessItRunsOnRealTime) {
+    load({{"layers", {{{"states", {{{"name", "Idle"}, {"clip", holdX("Idle", 5, 2)}}}}}}}});
+    World::get().step(1, kDt);
+    Time::setTimeScale(0);
+    World::get().step(30, kDt);
+    EXPECT_EQ(animator->getCurrentState(0).normalizedTime, 0.f);
+    animator->unscaledTime = true;
+    World::get().step(30, kDt);
+    EXPECT_NEAR(animator->getCurrentState(0).normalizedTime, 0.25f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, DisabledAnimatorDoesNotSample) {
