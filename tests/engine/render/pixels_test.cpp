@@ -159,4 +159,56 @@ TEST_F(Pixels, LowRenderResolutionStillFillsTheScreen) {
     Screen::setResolution(0, 0, false);
 }
 
+TEST_F(Pixels, SunShadowsDarkenOnlyWhenOn) {
+    auto* camGo = GameObject::create("Camera");
+    camGo->transform().setPosition({0, 8, -6});
+    camGo->transform().lookAt({0, 0, 0});
+    camGo->addComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    auto* sunGo = GameObject::create("Sun");
+    sunGo->transform().lookAt({0, -1, 0});  // straight down: the box's shadow lies under it
+    auto* sun = sunGo->addComponent<Light>();
+    sun->color = glm::vec4(1);
+    sun->shadowStrength = 1.f;
+    auto* settings = GameObject::create("Settings")->addComponent<RenderSettings>();
+    settings->ambientLight = settings->ambientGroundColor = glm::vec4(0.2f, 0.2f, 0.2f, 1);
+    auto* ground = makeBox({0, -0.5f, 0}, {1, 1, 1, 1}, {20, 1, 20});
+    ground->castShadows = false;
+    auto* blocker = makeBox({3, 3, 0}, {1, 1, 1, 1}, {2, 0.2f, 2});  // a slab hanging over the ground
+    blocker->receiveShadows = false;
+    Camera* cam = camGo->getComponent<Camera>();
+    glm::vec3 under = cam->worldToScreenPoint({3, 0, 0});
+    glm::vec3 open = cam->worldToScreenPoint({-3, 0, 0});
+    sun->shadows = false;
+    auto px = frame();
+    EXPECT_TRUE(near(at(px, int(under.x), int(under.y)), at(px, int(open.x), int(open.y)), 0.02f));
+    sun->shadows = true;
+    px = frame();
+    EXPECT_TRUE(near(at(px, int(under.x), int(under.y)), {0.2f, 0.2f, 0.2f}, 0.03f))
+        << "only ambient in the shadow";
+    EXPECT_TRUE(near(at(px, int(open.x), int(open.y)), {1, 1, 1}, 0.03f));
+}
+
+// The sight shaders take a grey picture and make something else of it, with no textures set
+// (an effect may pass empty noise and mask textures).
+TEST_F(Pixels, SightShadersRenderWithoutTheirTextures) {
+    Camera* cam = makeCamera("Camera", {0.3f, 0.3f, 0.3f});
+    struct Sight : ImageEffect {
+        std::shared_ptr<Material> material;
+        void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
+            Graphics::blit(src, dst, material.get());
+        }
+        static void describe(Describe<Sight>&) {}
+    };
+    auto* sight = cam->gameObject().addComponent<Sight>();
+    for (const char* name :
+         {"Hidden/ThermalVision", "Hidden/ThermalVision2", "Hidden/NightVision", "Hidden/CustomHeat"}) {
+        sight->material = Material::create(name);
+        ASSERT_TRUE(sight->material->shader()) << name;
+        sight->material->setFloat("_ColorAmplification", 0.6f);
+        glm::vec3 c = pixel(80, 60);
+        EXPECT_FALSE(near(c, {0.3f, 0.3f, 0.3f}, 0.02f)) << name << " left the picture unchanged";
+        EXPECT_GT(c.r + c.g + c.b, 0.05f) << name << " drew black";
+    }
+}
+
 }  // namespace
