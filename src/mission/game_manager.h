@@ -1,0 +1,110 @@
+#pragma once
+// The mission's spine: one per mission scene, on the object named "GameManager". It counts
+// the counted soldiers' deaths against the scene's total and shows the count, decides when
+// the mission is complete or failed (the first ending wins), pays the completion reward,
+// freezes play and hands over to the result screens. At scene start it also starts the
+// weather and sets up the weapons the player carries.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+#include "engine/data/registry.h"
+#include "mission/custom_event.h"
+
+namespace engine {
+class AudioSource;
+class Light;
+class Texture2D;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+namespace platform::fps {
+class CameraRig;
+class WeaponHolder;
+}  // namespace platform::fps
+
+namespace game {
+
+class PlayerScript;
+
+// The scene's interface controller, as the mission sees it: the object that carries the
+// component registered as "UIController". The result screens are reached by operation
+// name, so the mission runs (and freezes play at its end) in scenes without an interface.
+struct UIControllerLink {
+    engine::Ref<engine::GameObject> object;
+
+    // The "UIController" component on the object, or nullptr.
+    engine::Component* component() const;
+    explicit operator bool() const { return component() != nullptr; }
+    // Calls a parameterless operation of the controller; false (logged) when there is none.
+    bool call(const std::string& operation) const;
+};
+
+class GameManager : public engine::Behaviour {
+public:
+    int EnemiesKilled = 0;
+    int EnemiesTotal = 0;
+    bool levelCompleteWhenEnemiesKilled = true;
+    engine::Ref<engine::ui::Text> objectiveCompleted;
+    UIControllerLink uicontroller;
+    engine::Ref<platform::fps::CameraRig> cameraPrefab;
+    bool setFOV = false;
+    float currentCameraFOV = 0.f;
+    engine::Ref<PlayerScript> player;
+    bool useOnlyUnlockedWeapons = true;
+    bool useRain = true;
+    std::vector<engine::Ref<engine::GameObject>> rainParticles;
+    engine::Ref<engine::AudioSource> rainAudioSource;
+    engine::Ref<engine::Light> thunderLight;
+    engine::Ref<engine::AudioSource> thunderAudioSource;
+    std::vector<engine::AudioClipRef> thunderAudios;
+    CustomEvent allEnemiesKilledEvent;
+    bool ended = false;
+    std::shared_ptr<engine::Texture2D> sniperRifleBody_2;
+    std::shared_ptr<engine::Texture2D> sniperRifleScope_2;
+
+    // The rate prompt's process-wide counters, kept here for the front end.
+    static int RatePopUpCounter;
+    static bool DontShowPop;
+
+    void start() override;
+
+    void EnemyKilled();
+    void LevelObjectivesCheck();
+    void CallLevelComplete(float delay);
+    engine::Task LevelComplete(float delay);
+    void CallLevelFail(float delay);
+    engine::Task LevelFailed(float delay);
+    void InitializePlayerWeapons();
+    void CheckIfBoughtSniperSkin();
+    engine::Task Thunder();
+
+    // "Enemies Killed : 2/5"
+    std::string objectiveText() const;
+
+    static void describe(engine::Describe<GameManager>& d);
+
+private:
+    // Scene start, step 1: the stored in-level graphics settings.
+    void applyStoredSettings();
+    void updateObjectiveText();
+    void startWeather();
+    void showThunderLight(bool on);
+    platform::fps::WeaponHolder* weaponHolder() const;
+};
+
+}  // namespace game
+
+namespace engine {
+template <>
+struct Codec<game::UIControllerLink> {
+    static json write(const game::UIControllerLink& l) { return Codec<Ref<GameObject>>::write(l.object); }
+    static void read(const json& j, game::UIControllerLink& l, ReadContext& c) {
+        Codec<Ref<GameObject>>::read(j, l.object, c);
+    }
+};
+}  // namespace engine
