@@ -46,7 +46,9 @@ void BM_AnimationFrame(benchmark::State& state) {
         if (platform::tween::runningCount() < 200)
             for (int i = 0; i < 20; i++) {
                 auto* item = engine::GameObject::create("Item", canvas);
-                platform::tween::scale(*item, glm::vec3(1), 0.5f).setOnComplete([item] { engine::destroy(item); });
+                platform::tween::scale(*item, glm::vec3(1), 0.5f).setOnComplete([item] {
+                    engine::destroy(item);
+                });
             }
         world.step(1);
         frame++;

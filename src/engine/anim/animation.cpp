@@ -45,7 +45,9 @@ const AnimationClip* Animation::clip() const {
     return s ? &s->clip() : nullptr;
 }
 
-void Animation::setClip(std::string_view name) { defaultClip_ = std::string(name); }
+void Animation::setClip(std::string_view name) {
+    defaultClip_ = std::string(name);
+}
 
 AnimationState* Animation::state(std::string_view name) {
     for (auto& s : states_)
@@ -177,7 +179,9 @@ void Animation::writePose() {
     pose_.apply();
 }
 
-void Animation::sample() { writePose(); }
+void Animation::sample() {
+    writePose();
+}
 
 void Animation::advance(float dt) {
     long frame = Time::frameCount();
@@ -221,8 +225,12 @@ void Animation::start() {
     if (playAutomatically && !defaultClip_.empty()) play();
 }
 
-void Animation::onEnable() { AnimationSystem::get().add(this); }
-void Animation::onDisable() { AnimationSystem::get().remove(this); }
+void Animation::onEnable() {
+    AnimationSystem::get().add(this);
+}
+void Animation::onDisable() {
+    AnimationSystem::get().remove(this);
+}
 
 ENGINE_REGISTER(Animation)
 void Animation::describe(Describe<Animation>& d) {
@@ -240,7 +248,8 @@ void Animation::describe(Describe<Animation>& d) {
         .method("playQueued", &Animation::playQueued)
         .method("stop", static_cast<void (Animation::*)()>(&Animation::stop))
         .method("stop", static_cast<void (Animation::*)(const std::string&)>(&Animation::stop))
-        .method("isPlaying", static_cast<bool (Animation::*)(const std::string&) const>(&Animation::isPlaying))
+        .method("isPlaying",
+                static_cast<bool (Animation::*)(const std::string&) const>(&Animation::isPlaying))
         .method("isPlaying", static_cast<bool (Animation::*)() const>(&Animation::isPlaying));
 }
 

@@ -42,7 +42,7 @@ private:
     ClipPtr clip_;
     float fadeTarget_ = 1, fadeSpeed_ = 0;
     bool stopWhenFaded_ = false;
-    long startedFrame_ = -1;  // started in this frame: not advanced until the next one
+    long startedFrame_ = -1;                // started in this frame: not advanced until the next one
     std::vector<Ref<GameObject>> targets_;  // the animated part of each track, found once
 };
 

@@ -11,8 +11,12 @@ namespace engine {
 
 namespace {
 
-glm::quat toQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
-glm::vec4 fromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat toQuat(const glm::vec4& v) {
+    return glm::quat(v.w, v.x, v.y, v.z);
+}
+glm::vec4 fromQuat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 // Flat at the ends, Catmull-Rom slopes inside: the usual "auto" tangents of a curve editor.
 glm::vec4 tangentAt(const std::vector<Keyframe>& k, size_t i) {
@@ -43,8 +47,8 @@ glm::vec4 AnimationTrack::sample(float time) const {
     }
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-    glm::vec4 v = h00 * a.value + h10 * h * tangentAt(keys, i0) + h01 * b.value +
-                  h11 * h * tangentAt(keys, i1);
+    glm::vec4 v =
+        h00 * a.value + h10 * h * tangentAt(keys, i0) + h01 * b.value + h11 * h * tangentAt(keys, i1);
     if (channel == AnimChannel::Rotation) {
         // Keys share one hemisphere (see addKey), so the component curve stays on the
         // shortest arc; normalising puts it back on the unit sphere.
@@ -103,7 +107,8 @@ float AnimationClip::wrapTime(float time, float length, WrapMode mode) {
     if (length <= 0) return 0;
     switch (mode) {
         case WrapMode::Once:
-        case WrapMode::ClampForever: return std::clamp(time, 0.f, length);
+        case WrapMode::ClampForever:
+            return std::clamp(time, 0.f, length);
         case WrapMode::Loop: {
             float t = std::fmod(time, length);
             return t < 0 ? t + length : t;
@@ -126,8 +131,8 @@ struct Named {
     int value;
 };
 constexpr Named kWrapNames[] = {{"once", 0}, {"loop", 1}, {"pingPong", 2}, {"clampForever", 3}};
-constexpr Named kChannelNames[] = {{"localPosition", 0}, {"localRotation", 1}, {"localEulerAngles", 1},
-                                   {"localScale", 2}};
+constexpr Named kChannelNames[] = {
+    {"localPosition", 0}, {"localRotation", 1}, {"localEulerAngles", 1}, {"localScale", 2}};
 
 Interpolation readInterpolation(const json& j, ReadContext& c) {
     if (j == "linear") return Interpolation::Linear;
@@ -137,7 +142,9 @@ Interpolation readInterpolation(const json& j, ReadContext& c) {
 
 }  // namespace
 
-json Codec<WrapMode>::write(WrapMode m) { return kWrapNames[int(m)].name; }
+json Codec<WrapMode>::write(WrapMode m) {
+    return kWrapNames[int(m)].name;
+}
 
 void Codec<WrapMode>::read(const json& j, WrapMode& m, ReadContext& c) {
     if (j.is_string())
@@ -260,9 +267,10 @@ json writeClip(const AnimationClip& clip) {
             json v = json::array();
             int n = t.channel == AnimChannel::Rotation ? 4 : 3;
             for (int i = 0; i < n; i++) v.push_back(k.value[i]);
-            jt["keys"].push_back({{"t", k.time},
-                                  {"value", v},
-                                  {"interpolation", k.interpolation == Interpolation::Linear ? "linear" : "smooth"}});
+            jt["keys"].push_back(
+                {{"t", k.time},
+                 {"value", v},
+                 {"interpolation", k.interpolation == Interpolation::Linear ? "linear" : "smooth"}});
         }
         j["tracks"].push_back(jt);
     }

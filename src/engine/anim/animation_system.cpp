@@ -29,10 +29,14 @@ void AnimationSystem::lateFrame() {
 void AnimationSystem::add(Animation* a) {
     if (std::find(animations_.begin(), animations_.end(), a) == animations_.end()) animations_.push_back(a);
 }
-void AnimationSystem::remove(Animation* a) { std::erase(animations_, a); }
+void AnimationSystem::remove(Animation* a) {
+    std::erase(animations_, a);
+}
 void AnimationSystem::add(Animator* a) {
     if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
 }
-void AnimationSystem::remove(Animator* a) { std::erase(animators_, a); }
+void AnimationSystem::remove(Animator* a) {
+    std::erase(animators_, a);
+}
 
 }  // namespace engine

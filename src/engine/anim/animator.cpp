@@ -27,7 +27,7 @@ constexpr std::pair<const char*, AnimatorParameterType> kParamTypes[] = {
     {"bool", AnimatorParameterType::Bool},
     {"trigger", AnimatorParameterType::Trigger}};
 constexpr std::pair<const char*, AnimatorCondition::Mode> kModes[] = {
-    {"if", AnimatorCondition::Mode::If},         {"ifNot", AnimatorCondition::Mode::IfNot},
+    {"if", AnimatorCondition::Mode::If},           {"ifNot", AnimatorCondition::Mode::IfNot},
     {"greater", AnimatorCondition::Mode::Greater}, {"less", AnimatorCondition::Mode::Less},
     {"equals", AnimatorCondition::Mode::Equals},   {"notEqual", AnimatorCondition::Mode::NotEqual}};
 
@@ -70,8 +70,10 @@ AnimatorController readController(const json& j, ReadContext& c) {
             }
             if (p.contains("default")) {
                 ReadContext::Scope sd(c, "default");
-                if (p["default"].is_boolean()) d.defaultValue = p["default"].get<bool>() ? 1.f : 0.f;
-                else Codec<float>::read(p["default"], d.defaultValue, c);
+                if (p["default"].is_boolean())
+                    d.defaultValue = p["default"].get<bool>() ? 1.f : 0.f;
+                else
+                    Codec<float>::read(p["default"], d.defaultValue, c);
             }
             ac.parameters.push_back(d);
         }
@@ -110,7 +112,8 @@ AnimatorController readController(const json& j, ReadContext& c) {
             }
         }
         auto hasState = [&](const std::string& n) {
-            return std::any_of(layer.states.begin(), layer.states.end(), [&](auto& s) { return s.name == n; });
+            return std::any_of(layer.states.begin(), layer.states.end(),
+                               [&](auto& s) { return s.name == n; });
         };
         if (layer.defaultState.empty() && !layer.states.empty()) layer.defaultState = layer.states[0].name;
         if (!layer.defaultState.empty() && !hasState(layer.defaultState)) {
@@ -173,23 +176,32 @@ json writeController(const AnimatorController& ac) {
     j["name"] = ac.name;
     j["parameters"] = json::array();
     for (auto& p : ac.parameters)
-        j["parameters"].push_back({{"name", p.name}, {"type", nameOf(p.type, kParamTypes)}, {"default", p.defaultValue}});
+        j["parameters"].push_back(
+            {{"name", p.name}, {"type", nameOf(p.type, kParamTypes)}, {"default", p.defaultValue}});
     j["layers"] = json::array();
     for (auto& l : ac.layers) {
-        json jl{{"name", l.name}, {"weight", l.weight}, {"defaultState", l.defaultState}, {"blending", "override"}};
+        json jl{{"name", l.name},
+                {"weight", l.weight},
+                {"defaultState", l.defaultState},
+                {"blending", "override"}};
         jl["states"] = json::array();
         for (auto& s : l.states)
-            jl["states"].push_back({{"name", s.name}, {"clip", Codec<ClipPtr>::write(s.clip)}, {"speed", s.speed}});
+            jl["states"].push_back(
+                {{"name", s.name}, {"clip", Codec<ClipPtr>::write(s.clip)}, {"speed", s.speed}});
         jl["transitions"] = json::array();
         for (auto& t : l.transitions) {
-            json jt{{"from", t.from},         {"to", t.to},
-                    {"hasExitTime", t.hasExitTime}, {"exitTime", t.exitTime},
-                    {"duration", t.duration}, {"fixedDuration", t.fixedDuration},
+            json jt{{"from", t.from},
+                    {"to", t.to},
+                    {"hasExitTime", t.hasExitTime},
+                    {"exitTime", t.exitTime},
+                    {"duration", t.duration},
+                    {"fixedDuration", t.fixedDuration},
                     {"canTransitionToSelf", t.canTransitionToSelf}};
             jt["conditions"] = json::array();
             for (auto& c : t.conditions)
-                jt["conditions"].push_back(
-                    {{"parameter", c.parameter}, {"mode", nameOf(c.mode, kModes)}, {"threshold", c.threshold}});
+                jt["conditions"].push_back({{"parameter", c.parameter},
+                                            {"mode", nameOf(c.mode, kModes)},
+                                            {"threshold", c.threshold}});
             jl["transitions"].push_back(jt);
         }
         j["layers"].push_back(jl);
@@ -265,7 +277,9 @@ int Animator::stateIndex(int layer, std::string_view name) const {
     return -1;
 }
 
-bool Animator::hasState(int layer, std::string_view state) const { return stateIndex(layer, state) >= 0; }
+bool Animator::hasState(int layer, std::string_view state) const {
+    return stateIndex(layer, state) >= 0;
+}
 
 float Animator::stateLength(int layer, int index) const {
     const AnimatorStateDef* s = stateDef(layer, index);
@@ -281,7 +295,8 @@ int Animator::layerOf(const std::string& state, int layer, const char* what) con
             return -1;
         }
         if (stateIndex(layer, state) < 0) {
-            log::error("Animator on ", gameObject().path(), ": ", what, ": no state \"", state, "\" in layer ", layer);
+            log::error("Animator on ", gameObject().path(), ": ", what, ": no state \"", state,
+                       "\" in layer ", layer);
             return -1;
         }
         return layer;
@@ -317,8 +332,10 @@ void Animator::play(const std::string& state, int layer, float normalizedTime) {
     ly.needsEntry = false;
     ly.next = -1;
     ly.current = idx;
-    if (std::isfinite(normalizedTime)) ly.time = normalizedTime * stateLength(l, idx);
-    else if (!same) ly.time = 0;
+    if (std::isfinite(normalizedTime))
+        ly.time = normalizedTime * stateLength(l, idx);
+    else if (!same)
+        ly.time = 0;
     ly.freshFrame = Time::frameCount();
 }
 
@@ -338,14 +355,16 @@ void Animator::beginTransition(int l, int target, float seconds, float normalize
     ly.freshFrame = Time::frameCount();
 }
 
-void Animator::crossFade(const std::string& state, float normalizedDuration, int layer, float normalizedTime) {
+void Animator::crossFade(const std::string& state, float normalizedDuration, int layer,
+                         float normalizedTime) {
     int l = layerOf(state, layer, "crossFade");
     if (l < 0) return;
     int idx = stateIndex(l, state);
     crossFadeInFixedTime(state, normalizedDuration * stateLength(l, idx), l, normalizedTime);
 }
 
-void Animator::crossFadeInFixedTime(const std::string& state, float seconds, int layer, float normalizedTime) {
+void Animator::crossFadeInFixedTime(const std::string& state, float seconds, int layer,
+                                    float normalizedTime) {
     int l = layerOf(state, layer, "crossFade");
     if (l < 0) return;
     if (layers_[l].needsEntry) enterLayer(l);
@@ -413,12 +432,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
                                                           : (p->b ? 1.f : 0.f);
         bool ok = false;
         switch (c.mode) {
-            case M::If: ok = v != 0; break;
-            case M::IfNot: ok = v == 0; break;
-            case M::Greater: ok = v > c.threshold; break;
-            case M::Less: ok = v < c.threshold; break;
-            case M::Equals: ok = v == c.threshold; break;
-            case M::NotEqual: ok = v != c.threshold; break;
+            case M::If:
+                ok = v != 0;
+                break;
+            case M::IfNot:
+                ok = v == 0;
+                break;
+            case M::Greater:
+                ok = v > c.threshold;
+                break;
+            case M::Less:
+                ok = v < c.threshold;
+                break;
+            case M::Equals:
+                ok = v == c.threshold;
+                break;
+            case M::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -565,7 +596,9 @@ void Animator::resetLayers() {
     }
 }
 
-void Animator::onEnable() { AnimationSystem::get().add(this); }
+void Animator::onEnable() {
+    AnimationSystem::get().add(this);
+}
 
 void Animator::onDisable() {
     AnimationSystem::get().remove(this);

@@ -31,8 +31,8 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;        // normalised time of the source state
-    float duration = 0.1f;     // normalised time of the target state, or seconds if fixedDuration
+    float exitTime = 1;     // normalised time of the source state
+    float duration = 0.1f;  // normalised time of the target state, or seconds if fixedDuration
     bool fixedDuration = false;
     bool canTransitionToSelf = false;  // for "Any" transitions
 };

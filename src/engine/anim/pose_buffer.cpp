@@ -7,8 +7,10 @@ namespace engine {
 namespace {
 glm::vec4 current(const Transform& t, AnimChannel c) {
     switch (c) {
-        case AnimChannel::Position: return glm::vec4(t.localPosition(), 0.f);
-        case AnimChannel::Scale: return glm::vec4(t.localScale(), 0.f);
+        case AnimChannel::Position:
+            return glm::vec4(t.localPosition(), 0.f);
+        case AnimChannel::Scale:
+            return glm::vec4(t.localScale(), 0.f);
         case AnimChannel::Rotation: {
             glm::quat q = t.localRotation();
             return {q.x, q.y, q.z, q.w};
@@ -66,8 +68,12 @@ void PoseBuffer::endLayer(float layerWeight) {
 void PoseBuffer::apply() {
     for (auto& s : slots_) {
         switch (s.c) {
-            case AnimChannel::Position: s.t->setLocalPosition(glm::vec3(s.value)); break;
-            case AnimChannel::Scale: s.t->setLocalScale(glm::vec3(s.value)); break;
+            case AnimChannel::Position:
+                s.t->setLocalPosition(glm::vec3(s.value));
+                break;
+            case AnimChannel::Scale:
+                s.t->setLocalScale(glm::vec3(s.value));
+                break;
             case AnimChannel::Rotation:
                 s.t->setLocalRotation(glm::quat(s.value.w, s.value.x, s.value.y, s.value.z));
                 break;

@@ -50,7 +50,8 @@ public:
                 t->begin_();
             }
             t->elapsed_ += dt;
-            float p = (t->duration_ <= 0 || t->elapsed_ + 1e-6f >= t->duration_) ? 1.f : t->elapsed_ / t->duration_;
+            float p =
+                (t->duration_ <= 0 || t->elapsed_ + 1e-6f >= t->duration_) ? 1.f : t->elapsed_ / t->duration_;
             t->apply_(ease(t->ease_, p));
             if (p >= 1.f) {
                 t->finished_ = true;
@@ -109,7 +110,9 @@ Tween& transformTween(engine::GameObject& go, V to, float seconds, Get get, Set 
         [ref, from, to, set, mix](float e) { set(ref->transform(), mix(*from, to, e)); });
 }
 
-glm::vec3 lerp3(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
+glm::vec3 lerp3(const glm::vec3& a, const glm::vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -150,7 +153,8 @@ Tween& moveAnchored(engine::ui::RectTransform& rect, const glm::vec2& to, float 
     engine::Ref<engine::ui::RectTransform> ref(&rect);
     auto from = std::make_shared<glm::vec2>();
     return addTween(
-        rect.gameObject(), seconds, [ref] { return bool(ref); }, [ref, from] { *from = ref->anchoredPosition; },
+        rect.gameObject(), seconds, [ref] { return bool(ref); },
+        [ref, from] { *from = ref->anchoredPosition; },
         [ref, from, to](float e) { ref->anchoredPosition = *from + (to - *from) * e; });
 }
 
@@ -170,7 +174,8 @@ Tween& fillAmount(engine::ui::Image& image, float to, float seconds) {
         [ref, from, to](float e) { ref->fillAmount = std::clamp(*from + (to - *from) * e, 0.f, 1.f); });
 }
 
-Tween& value(engine::GameObject& owner, float from, float to, float seconds, std::function<void(float)> onUpdate) {
+Tween& value(engine::GameObject& owner, float from, float to, float seconds,
+             std::function<void(float)> onUpdate) {
     return addTween(
         owner, seconds, [] { return true; }, [] {},
         [from, to, fn = std::move(onUpdate)](float e) {
@@ -178,9 +183,17 @@ Tween& value(engine::GameObject& owner, float from, float to, float seconds, std
         });
 }
 
-void cancel(engine::GameObject& go) { TweenSystem::get().cancel(&go); }
-void cancel(int id) { TweenSystem::get().cancel(id); }
-bool isTweening(const engine::GameObject& go) { return TweenSystem::get().isTweening(&go); }
-int runningCount() { return TweenSystem::get().running(); }
+void cancel(engine::GameObject& go) {
+    TweenSystem::get().cancel(&go);
+}
+void cancel(int id) {
+    TweenSystem::get().cancel(id);
+}
+bool isTweening(const engine::GameObject& go) {
+    return TweenSystem::get().isTweening(&go);
+}
+int runningCount() {
+    return TweenSystem::get().running();
+}
 
 }  // namespace platform::tween

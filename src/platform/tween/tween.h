@@ -57,9 +57,9 @@ private:
                            std::function<void(float)>);
     int id_ = 0;
     engine::Ref<engine::GameObject> object_;
-    std::function<bool()> alive_;        // the tweened part still exists
-    std::function<void()> begin_;        // takes the start value, once the delay is over
-    std::function<void(float)> apply_;   // writes the value for eased progress
+    std::function<bool()> alive_;       // the tweened part still exists
+    std::function<void()> begin_;       // takes the start value, once the delay is over
+    std::function<void(float)> apply_;  // writes the value for eased progress
     std::function<void()> onComplete_;
     Ease ease_ = Ease::OutQuad;
     float duration_ = 0, delay_ = 0, elapsed_ = 0, waited_ = 0;

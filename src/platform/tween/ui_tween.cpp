@@ -21,8 +21,10 @@ void UITween::awake() {
 
 void UITween::start() {
     if (commanded_) return;
-    if (openOnStart) open();
-    else applyPose(false);  // settings filled in after the object woke
+    if (openOnStart)
+        open();
+    else
+        applyPose(false);  // settings filled in after the object woke
 }
 
 void UITween::applyPose(bool open) {
@@ -63,8 +65,10 @@ void UITween::close() {
 }
 
 void UITween::toggle() {
-    if (open_) close();
-    else open();
+    if (open_)
+        close();
+    else
+        open();
 }
 
 void UITween::run(bool opening) {
@@ -82,9 +86,12 @@ void UITween::run(bool opening) {
     engine::GameObject& go = gameObject();
     engine::Ref<UITween> self(this);
     auto configure = [&](Tween& t, const auto& ch) {
-        t.setEase(ch.ease).setDelay(ch.delay).setIgnoreTimeScale(ignoreTimeScale).setOnComplete([self, generation, opening] {
-            if (self) self->finished(generation, opening);
-        });
+        t.setEase(ch.ease)
+            .setDelay(ch.delay)
+            .setIgnoreTimeScale(ignoreTimeScale)
+            .setOnComplete([self, generation, opening] {
+                if (self) self->finished(generation, opening);
+            });
         tweens_.push_back(t.id());
         pending_++;
     };

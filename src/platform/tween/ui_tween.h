@@ -82,7 +82,8 @@ struct engine::Codec<platform::tween::TweenChannel<V>> {
         }
         if (!j.is_object()) ctx.fail("expected a tween setting object, got " + j.dump());
         for (auto& [key, v] : j.items())
-            if (key != "enabled" && key != "from" && key != "to" && key != "duration" && key != "delay" && key != "ease")
+            if (key != "enabled" && key != "from" && key != "to" && key != "duration" && key != "delay" &&
+                key != "ease")
                 ctx.fail("unknown tween setting \"" + key + "\"");
         c.enabled = true;
         auto get = [&](const char* key, auto& out) {

@@ -1,6 +1,7 @@
+#include "engine/anim/animation.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -23,13 +24,19 @@ protected:
         GameObject::create("Magazine", GameObject::create("Body", rifle));
         anim = rifle->addComponent<Animation>();
         // Idle holds the bolt home; Bolt pulls it back 0.1 and returns.
-        anim->addClip(AnimationClip("Idle", WrapMode::Loop).positionKey("Bolt", 0, {0, 0, 0}).positionKey("Bolt", 1, {0, 0, 0}));
+        anim->addClip(AnimationClip("Idle", WrapMode::Loop)
+                          .positionKey("Bolt", 0, {0, 0, 0})
+                          .positionKey("Bolt", 1, {0, 0, 0}));
         anim->addClip(AnimationClip("Bolt")
                           .positionKey("Bolt", 0, {0, 0, 0})
                           .positionKey("Bolt", 0.5f, {0, 0, -0.1f})
                           .positionKey("Bolt", 1, {0, 0, 0}));
-        anim->addClip(AnimationClip("Shoot").positionKey("Body/Magazine", 0, {0, 1, 0}).positionKey("Body/Magazine", 0.2f, {0, 2, 0}));
-        anim->addClip(AnimationClip("Back", WrapMode::Loop).positionKey("Bolt", 0, {0, 0, -1}).positionKey("Bolt", 1, {0, 0, -1}));
+        anim->addClip(AnimationClip("Shoot")
+                          .positionKey("Body/Magazine", 0, {0, 1, 0})
+                          .positionKey("Body/Magazine", 0.2f, {0, 2, 0}));
+        anim->addClip(AnimationClip("Back", WrapMode::Loop)
+                          .positionKey("Bolt", 0, {0, 0, -1})
+                          .positionKey("Bolt", 1, {0, 0, -1}));
     }
     float boltZ() const { return bolt->transform().localPosition().z; }
 
@@ -128,7 +135,8 @@ TEST_F(AnimationTest, WrapModes) {
         World::get().reset();
         auto* go = GameObject::create("Slider");
         auto* a = go->addComponent<Animation>();
-        a->addClip(AnimationClip("Slide", c.mode).positionKey("", 0, {0, 0, 0}).positionKey("", 1, {1, 0, 0}));
+        a->addClip(
+            AnimationClip("Slide", c.mode).positionKey("", 0, {0, 0, 0}).positionKey("", 1, {1, 0, 0}));
         a->play("Slide");
         World::get().step(75, kDt);  // 1.25 s into a 1 s clip
         SCOPED_TRACE(int(c.mode));
@@ -166,12 +174,13 @@ TEST_F(AnimationTest, SmoothKeysEaseInAndOut) {
 
 TEST_F(AnimationTest, ClipsFromSceneDataAndTheirErrors) {
     auto ctx = liveContext("rifle.json");
-    json clips = json::array({{{"name", "Kick"},
-                               {"wrapMode", "loop"},
-                               {"tracks",
-                                {{{"path", "Bolt"},
-                                  {"property", "localEulerAngles"},
-                                  {"keys", {{{"t", 0}, {"value", {0, 0, 0}}}, {{"t", 1}, {"value", {0, 90, 0}}}}}}}}}});
+    json clips = json::array(
+        {{{"name", "Kick"},
+          {"wrapMode", "loop"},
+          {"tracks",
+           {{{"path", "Bolt"},
+             {"property", "localEulerAngles"},
+             {"keys", {{{"t", 0}, {"value", {0, 0, 0}}}, {{"t", 1}, {"value", {0, 90, 0}}}}}}}}}});
     Registry::get().setField(*anim, "clips", clips, ctx);
     Registry::get().setField(*anim, "clip", "Kick", ctx);
     ASSERT_EQ(anim->clipCount(), 1);
@@ -207,7 +216,8 @@ TEST_F(AnimationTest, MissingClipIsLoggedNotThrown) {
 TEST_F(AnimationTest, PlayAutomaticallyStartsTheDefaultClip) {
     auto* go = GameObject::create("Soldier");
     auto* a = go->addComponent<Animation>();
-    a->addClip(AnimationClip("Idle", WrapMode::Loop).positionKey("", 0, {0, 0, 0}).positionKey("", 1, {0, 1, 0}));
+    a->addClip(
+        AnimationClip("Idle", WrapMode::Loop).positionKey("", 0, {0, 0, 0}).positionKey("", 1, {0, 1, 0}));
     a->setClip("Idle");
     World::get().step(1, kDt);
     EXPECT_TRUE(a->isPlaying("Idle"));

@@ -1,7 +1,8 @@
+#include "engine/anim/animator.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation.h"
-#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -66,7 +67,9 @@ TEST_F(AnimatorTest, IntegerParameterPicksTheVariantOnEveryShowing) {
     load({{"parameters", {{{"name", "AnyAni"}, {"type", "int"}}}},
           {"layers",
            {{{"states",
-              {{{"name", "Rest"}}, {{"name", "Wave"}, {"clip", holdX("Wave", 1)}}, {{"name", "Bow"}, {"clip", holdX("Bow", 2)}}}},
+              {{{"name", "Rest"}},
+               {{"name", "Wave"}, {"clip", holdX("Wave", 1)}},
+               {{"name", "Bow"}, {"clip", holdX("Bow", 2)}}}},
              {"transitions",
               {{{"from", "Entry"}, {"to", "Wave"}, {"conditions", eq1}},
                {{"from", "Entry"}, {"to", "Bow"}, {"conditions", eq2}}}}}}}});
@@ -87,11 +90,15 @@ TEST_F(AnimatorTest, IntegerParameterPicksTheVariantOnEveryShowing) {
 TEST_F(AnimatorTest, ConditionedTransitionBlendsOverTheTargetsNormalisedTime) {
     load({{"parameters", {{{"name", "Mode"}, {"type", "int"}}, {{"name", "Go"}, {"type", "trigger"}}}},
           {"layers",
-           {{{"states", {{{"name", "A"}, {"clip", holdX("A", 0)}}, {{"name", "B"}, {"clip", holdX("B", 1, 2)}}}},
+           {{{"states",
+              {{{"name", "A"}, {"clip", holdX("A", 0)}}, {{"name", "B"}, {"clip", holdX("B", 1, 2)}}}},
              {"transitions",
-              {{{"from", "A"}, {"to", "B"}, {"duration", 0.25},
-                {"conditions", {{{"parameter", "Mode"}, {"mode", "greater"}, {"threshold", 2}},
-                                {{"parameter", "Go"}, {"mode", "if"}}}}}}}}}}});
+              {{{"from", "A"},
+                {"to", "B"},
+                {"duration", 0.25},
+                {"conditions",
+                 {{{"parameter", "Mode"}, {"mode", "greater"}, {"threshold", 2}},
+                  {{"parameter", "Go"}, {"mode", "if"}}}}}}}}}}});
     World::get().step(1, kDt);
     animator->setInteger("Mode", 3);
     World::get().step(3, kDt);
@@ -195,14 +202,21 @@ TEST_F(AnimatorTest, BrokenControllersAreRefusedWithTheirPlace) {
         const char* reason;
     } cases[] = {
         {{{"layers", json::array()}}, "", "non-empty \"layers\""},
-        {{{"layers", {{{"states", {{{"name", "A"}}}}, {"transitions", {{{"from", "A"}, {"to", "Z"}, {"hasExitTime", true}}}}}}}},
-         "/layers/0/transitions/0", "no state named \"Z\""},
-        {{{"layers", {{{"states", {{{"name", "A"}}, {{"name", "B"}}}}, {"transitions", {{{"from", "A"}, {"to", "B"}}}}}}}},
-         "/layers/0/transitions/0", "conditions or an exit time"},
+        {{{"layers",
+           {{{"states", {{{"name", "A"}}}},
+             {"transitions", {{{"from", "A"}, {"to", "Z"}, {"hasExitTime", true}}}}}}}},
+         "/layers/0/transitions/0",
+         "no state named \"Z\""},
+        {{{"layers",
+           {{{"states", {{{"name", "A"}}, {{"name", "B"}}}},
+             {"transitions", {{{"from", "A"}, {"to", "B"}}}}}}}},
+         "/layers/0/transitions/0",
+         "conditions or an exit time"},
         {{{"layers",
            {{{"states", {{{"name", "A"}}, {{"name", "B"}}}},
              {"transitions", {{{"from", "A"}, {"to", "B"}, {"conditions", {{{"parameter", "Nope"}}}}}}}}}}},
-         "/layers/0/transitions/0/conditions/0", "no parameter named \"Nope\""},
+         "/layers/0/transitions/0/conditions/0",
+         "no parameter named \"Nope\""},
         {"no_such_controller", "", "animation file not found"},
     };
     for (auto& c : cases) {

@@ -1,10 +1,11 @@
+#include "platform/tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
-#include "platform/tween/tween.h"
 
 using namespace engine;
 namespace tw = platform::tween;
@@ -26,15 +27,15 @@ TEST(Easing, ValuesOfTheCurves) {
         tw::Ease ease;
         float t, expected;
     } cases[] = {
-        {tw::Ease::OutBack, 0.f, 0.f},        {tw::Ease::OutBack, 0.5f, 1.0876975f},
-        {tw::Ease::OutBack, 1.f, 1.f},        {tw::Ease::InBack, 0.5f, -0.0876975f},
-        {tw::Ease::OutQuad, 0.5f, 0.75f},     {tw::Ease::OutQuad, 0.25f, 0.4375f},
-        {tw::Ease::InQuad, 0.5f, 0.25f},      {tw::Ease::InOutQuad, 0.25f, 0.125f},
-        {tw::Ease::Linear, 0.3f, 0.3f},       {tw::Ease::OutCubic, 0.5f, 0.875f},
+        {tw::Ease::OutBack, 0.f, 0.f},          {tw::Ease::OutBack, 0.5f, 1.0876975f},
+        {tw::Ease::OutBack, 1.f, 1.f},          {tw::Ease::InBack, 0.5f, -0.0876975f},
+        {tw::Ease::OutQuad, 0.5f, 0.75f},       {tw::Ease::OutQuad, 0.25f, 0.4375f},
+        {tw::Ease::InQuad, 0.5f, 0.25f},        {tw::Ease::InOutQuad, 0.25f, 0.125f},
+        {tw::Ease::Linear, 0.3f, 0.3f},         {tw::Ease::OutCubic, 0.5f, 0.875f},
         {tw::Ease::InOutCubic, 0.75f, 0.9375f}, {tw::Ease::OutSine, 1.f / 3, 0.5f},
-        {tw::Ease::InExpo, 0.5f, 0.03125f},   {tw::Ease::OutExpo, 0.5f, 0.96875f},
+        {tw::Ease::InExpo, 0.5f, 0.03125f},     {tw::Ease::OutExpo, 0.5f, 0.96875f},
         {tw::Ease::OutBounce, 0.5f, 0.765625f}, {tw::Ease::OutBounce, 1.f, 1.f},
-        {tw::Ease::OutElastic, 1.f, 1.f},     {tw::Ease::OutElastic, 0.f, 0.f},
+        {tw::Ease::OutElastic, 1.f, 1.f},       {tw::Ease::OutElastic, 0.f, 0.f},
     };
     for (auto& c : cases)
         EXPECT_NEAR(tw::ease(c.ease, c.t), c.expected, 1e-5f) << tw::easeName(c.ease) << " at " << c.t;
@@ -59,7 +60,9 @@ TEST_F(TweenTest, RealTimeTweenRunsWhileFrozenAndScaledOneStandsStill) {
     real->transform().setLocalScale(glm::vec3(0));
     scaled->transform().setLocalScale(glm::vec3(0));
     bool realDone = false;
-    tw::scale(*real, glm::vec3(1), 0.5f).setEase(tw::Ease::OutBack).setIgnoreTimeScale().setOnComplete([&] { realDone = true; });
+    tw::scale(*real, glm::vec3(1), 0.5f).setEase(tw::Ease::OutBack).setIgnoreTimeScale().setOnComplete([&] {
+        realDone = true;
+    });
     tw::scale(*scaled, glm::vec3(1), 0.5f).setEase(tw::Ease::Linear);
     Time::setTimeScale(0);
     World::get().step(15, kDt);
@@ -140,7 +143,9 @@ TEST_F(TweenTest, LocalRotationTakesTheShortWay) {
 
 TEST_F(TweenTest, CompletionMayStartTheNextTween) {
     auto* go = GameObject::create("Hand");
-    tw::scale(*go, glm::vec3(2), 0.1f).setOnComplete([go] { tw::scale(*go, glm::vec3(3), 0.1f).setEase(tw::Ease::Linear); });
+    tw::scale(*go, glm::vec3(2), 0.1f).setOnComplete([go] {
+        tw::scale(*go, glm::vec3(3), 0.1f).setEase(tw::Ease::Linear);
+    });
     World::get().step(6, kDt);
     EXPECT_EQ(go->transform().localScale().x, 2.f);
     World::get().step(7, kDt);

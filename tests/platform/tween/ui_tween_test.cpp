@@ -1,3 +1,5 @@
+#include "platform/tween/ui_tween.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -5,7 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
-#include "platform/tween/ui_tween.h"
 
 using namespace engine;
 namespace tw = platform::tween;
@@ -25,8 +26,10 @@ protected:
         panelTween = panel->addComponent<tw::UITween>();
         auto ctx = liveContext("menu.json");
         auto& reg = Registry::get();
-        reg.setField(*panelTween, "move", {{"from", {0, -800}}, {"to", {0, 0}}, {"duration", 0.5}, {"ease", "linear"}}, ctx);
-        reg.setField(*panelTween, "fade", {{"from", 0}, {"to", 1}, {"duration", 0.5}, {"ease", "linear"}}, ctx);
+        reg.setField(*panelTween, "move",
+                     {{"from", {0, -800}}, {"to", {0, 0}}, {"duration", 0.5}, {"ease", "linear"}}, ctx);
+        reg.setField(*panelTween, "fade", {{"from", 0}, {"to", 1}, {"duration", 0.5}, {"ease", "linear"}},
+                     ctx);
         reg.setField(*panelTween, "hideWhenClosed", true, ctx);
         panelTween->onOpened.addListener([this] { opened++; });
         panelTween->onClosed.addListener([this] { closed++; });
@@ -86,7 +89,10 @@ TEST_F(UITweenTest, PopInScaleWithDelayAndSettingsFromData) {
     auto* item = GameObject::create("PlayButton");
     auto* t = item->addComponent<tw::UITween>();
     auto ctx = liveContext("menu.json");
-    Registry::get().setField(*t, "scale", {{"from", {0, 0, 0}}, {"to", {1, 1, 1}}, {"duration", 0.2}, {"delay", 0.1}, {"ease", "outBack"}}, ctx);
+    Registry::get().setField(
+        *t, "scale",
+        {{"from", {0, 0, 0}}, {"to", {1, 1, 1}}, {"duration", 0.2}, {"delay", 0.1}, {"ease", "outBack"}},
+        ctx);
     Registry::get().setField(*t, "openOnStart", true, ctx);
     World::get().step(6, kDt);
     EXPECT_EQ(item->transform().localScale(), glm::vec3(0));  // still in its delay
