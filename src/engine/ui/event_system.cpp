@@ -53,7 +53,9 @@ Selectable* handlerFor(GameObject* hit) {
     return nullptr;
 }
 
-bool isOverUi(glm::vec2 screen) { return raycast(screen) != nullptr; }
+bool isOverUi(glm::vec2 screen) {
+    return raycast(screen) != nullptr;
+}
 
 bool pointerOverUi(int id) {
     auto it = st().pointers.find(id);
@@ -111,11 +113,20 @@ void process() {
     std::erase_if(s.pointers, [](auto& kv) { return kv.second.released && !kv.second.down; });
     for (const Input::Touch& t : Input::touches()) {
         switch (t.phase) {
-            case Input::TouchPhase::Began: pointerDown(t.fingerId, t.position); break;
-            case Input::TouchPhase::Moved: pointerMove(t.fingerId, t.position); break;
-            case Input::TouchPhase::Stationary: break;
-            case Input::TouchPhase::Ended: pointerUp(t.fingerId, t.position); break;
-            case Input::TouchPhase::Canceled: pointerUp(t.fingerId, t.position, true); break;
+            case Input::TouchPhase::Began:
+                pointerDown(t.fingerId, t.position);
+                break;
+            case Input::TouchPhase::Moved:
+                pointerMove(t.fingerId, t.position);
+                break;
+            case Input::TouchPhase::Stationary:
+                break;
+            case Input::TouchPhase::Ended:
+                pointerUp(t.fingerId, t.position);
+                break;
+            case Input::TouchPhase::Canceled:
+                pointerUp(t.fingerId, t.position, true);
+                break;
         }
     }
     // The mouse highlights what it is over.
@@ -127,6 +138,8 @@ void process() {
     }
 }
 
-void reset() { st() = State{}; }
+void reset() {
+    st() = State{};
+}
 
 }  // namespace engine::ui::EventSystem

@@ -93,7 +93,8 @@ bool Font::load(const std::string& path, std::string& error) {
     for (int i = 0; i < kCount; i++) {
         const stbtt_packedchar& p = chars[i];
         Glyph& g = glyphs_[i];
-        g.uv = Rect{{p.x0 / float(kAtlas), 1.f - p.y1 / float(kAtlas)}, {p.x1 / float(kAtlas), 1.f - p.y0 / float(kAtlas)}};
+        g.uv = Rect{{p.x0 / float(kAtlas), 1.f - p.y1 / float(kAtlas)},
+                    {p.x1 / float(kAtlas), 1.f - p.y0 / float(kAtlas)}};
         g.min = {p.xoff, -p.yoff2};
         g.max = {p.xoff2, -p.yoff};
         g.advance = p.xadvance;
@@ -123,8 +124,10 @@ Font* Font::get(bool bold) {
         s.tried = true;
         auto f = std::make_unique<Font>();
         std::string error;
-        if (f->load(bold ? LONGSHOT_FONT_BOLD_PATH : LONGSHOT_FONT_PATH, error)) s.font = std::move(f);
-        else log::error("Text: ", error, "; texts will not be drawn");
+        if (f->load(bold ? LONGSHOT_FONT_BOLD_PATH : LONGSHOT_FONT_PATH, error))
+            s.font = std::move(f);
+        else
+            log::error("Text: ", error, "; texts will not be drawn");
     }
     return s.font.get();
 }

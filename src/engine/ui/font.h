@@ -17,8 +17,8 @@ public:
     static constexpr float kBakeSize = 48.f;
 
     struct Glyph {
-        Rect uv;              // in the atlas, 0..1
-        glm::vec2 min, max;   // quad relative to the pen on the baseline, y up, at kBakeSize
+        Rect uv;             // in the atlas, 0..1
+        glm::vec2 min, max;  // quad relative to the pen on the baseline, y up, at kBakeSize
         float advance = 0.f;
     };
 
@@ -37,7 +37,7 @@ public:
     bool load(const std::string& path, std::string& error);
 
 private:
-    std::vector<Glyph> glyphs_;       // codepoints 32..255, then '?'
+    std::vector<Glyph> glyphs_;  // codepoints 32..255, then '?'
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     Bitmap bitmap_;
 };

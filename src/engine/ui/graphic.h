@@ -34,6 +34,8 @@ public:
 };
 
 // Frame coordinates -> screen pixels.
-inline glm::vec2 toScreen(const RectLayout& l, glm::vec2 p) { return apply(l.toCanvas, p) * l.scaleFactor; }
+inline glm::vec2 toScreen(const RectLayout& l, glm::vec2 p) {
+    return apply(l.toCanvas, p) * l.scaleFactor;
+}
 
 }  // namespace engine::ui

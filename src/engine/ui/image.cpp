@@ -17,20 +17,24 @@ struct Painter {
     UiVertex vert(glm::vec2 p, glm::vec2 uv) const { return UiVertex{toScreen(l, p), uv, c}; }
     void quad(const Rect& r, const Rect& uv) const {
         if (r.width() <= 0.f || r.height() <= 0.f) return;
-        UiVertex v[4] = {vert(r.min, uv.min), vert({r.min.x, r.max.y}, {uv.min.x, uv.max.y}), vert(r.max, uv.max),
-                         vert({r.max.x, r.min.y}, {uv.max.x, uv.min.y})};
+        UiVertex v[4] = {vert(r.min, uv.min), vert({r.min.x, r.max.y}, {uv.min.x, uv.max.y}),
+                         vert(r.max, uv.max), vert({r.max.x, r.min.y}, {uv.max.x, uv.min.y})};
         mesh.quad(tex, v);
     }
 };
 
-glm::vec2 lerp2(glm::vec2 a, glm::vec2 b, glm::vec2 t) { return a + (b - a) * t; }
+glm::vec2 lerp2(glm::vec2 a, glm::vec2 b, glm::vec2 t) {
+    return a + (b - a) * t;
+}
 
 Rect fitAspect(const Rect& r, glm::vec2 spriteSize) {
     if (spriteSize.x <= 0.f || spriteSize.y <= 0.f || r.width() <= 0.f || r.height() <= 0.f) return r;
     float aspect = spriteSize.x / spriteSize.y;
     glm::vec2 size = r.size();
-    if (size.x / size.y > aspect) size.x = size.y * aspect;
-    else size.y = size.x / aspect;
+    if (size.x / size.y > aspect)
+        size.x = size.y * aspect;
+    else
+        size.y = size.x / aspect;
     glm::vec2 c = r.center();
     return Rect{c - size * 0.5f, c + size * 0.5f};
 }
@@ -46,7 +50,8 @@ void sliced(const Painter& p, const Rect& r, const Sprite& s) {
     float vs[4] = {s.uv.min.y, s.uv.min.y + b.y * uvPerPixel.y, s.uv.max.y - b.w * uvPerPixel.y, s.uv.max.y};
     for (int j = 0; j < 3; j++)
         for (int i = 0; i < 3; i++)
-            p.quad(Rect{{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, Rect{{us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
+            p.quad(Rect{{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}},
+                   Rect{{us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
 }
 
 void radial(const Painter& p, const Rect& r, const Rect& uv, float amount, int origin, bool clockwise) {
@@ -122,8 +127,10 @@ void Image::populate(UiMesh& mesh, const RectLayout& layout, glm::vec4 c) {
             break;
         }
         case FillMethod::Radial360:
-            if (amount >= 1.f) p.quad(r, uv);
-            else radial(p, r, uv, amount, fillOrigin, fillClockwise);
+            if (amount >= 1.f)
+                p.quad(r, uv);
+            else
+                radial(p, r, uv, amount, fillOrigin, fillClockwise);
             break;
     }
 }

@@ -71,14 +71,18 @@ std::array<glm::vec2, 4> cornersOf(const RectLayout& l) {
             apply(l.toCanvas, {r.max.x, r.min.y})};
 }
 
-RectLayout RectTransform::layout() const { return layoutOf(gameObject()); }
+RectLayout RectTransform::layout() const {
+    return layoutOf(gameObject());
+}
 
 Rect RectTransform::rect() const {
     RectLayout l = layout();
     return Rect{l.rect.min - l.pivotPoint, l.rect.max - l.pivotPoint};
 }
 
-std::array<glm::vec2, 4> RectTransform::canvasCorners() const { return cornersOf(layout()); }
+std::array<glm::vec2, 4> RectTransform::canvasCorners() const {
+    return cornersOf(layout());
+}
 
 std::array<glm::vec2, 4> RectTransform::screenCorners() const {
     RectLayout l = layout();

@@ -18,11 +18,11 @@ class Canvas;
 // A widget's placement after layout: its rectangle in its own frame and the map from that
 // frame to canvas units.
 struct RectLayout {
-    Rect rect;                    // in the widget's frame (its parent's frame before its own transform)
-    glm::vec2 pivotPoint{0.f};    // pivot inside `rect`
-    glm::mat3 toCanvas{1.f};      // frame -> canvas units
-    float scaleFactor = 1.f;      // canvas units -> pixels
-    Canvas* canvas = nullptr;     // nullptr: not under a canvas, nothing is laid out
+    Rect rect;                  // in the widget's frame (its parent's frame before its own transform)
+    glm::vec2 pivotPoint{0.f};  // pivot inside `rect`
+    glm::mat3 toCanvas{1.f};    // frame -> canvas units
+    float scaleFactor = 1.f;    // canvas units -> pixels
+    Canvas* canvas = nullptr;   // nullptr: not under a canvas, nothing is laid out
     bool valid() const { return canvas != nullptr; }
 };
 

@@ -16,7 +16,10 @@ Graphic* Selectable::tintTarget() const {
 void Selectable::refreshTint() {
     Graphic* g = tintTarget();
     if (!g) return;
-    g->tint = !isInteractable() ? disabledColor : isPressed() ? pressedColor : hovered_ ? highlightedColor : normalColor;
+    g->tint = !isInteractable() ? disabledColor
+              : isPressed()     ? pressedColor
+              : hovered_        ? highlightedColor
+                                : normalColor;
 }
 
 void Selectable::onDisable() {

@@ -24,17 +24,22 @@ float Slider::normalizedValue() const {
     return glm::clamp((value() - minValue) / (maxValue - minValue), 0.f, 1.f);
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * glm::clamp(t, 0.f, 1.f)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue + (maxValue - minValue) * glm::clamp(t, 0.f, 1.f));
+}
 
 void Slider::updateVisuals() {
     float t = normalizedValue();
     bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
+    int axis =
+        (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
     if (auto* f = fillRect.get()) {
         f->anchorMin = {0.f, 0.f};
         f->anchorMax = {1.f, 1.f};
-        if (reverse) f->anchorMin[axis] = 1.f - t;
-        else f->anchorMax[axis] = t;
+        if (reverse)
+            f->anchorMin[axis] = 1.f - t;
+        else
+            f->anchorMax[axis] = t;
     }
     if (auto* h = handleRect.get()) {
         h->anchorMin = {0.f, 0.f};
@@ -46,12 +51,15 @@ void Slider::updateVisuals() {
 void Slider::setFromPointer(glm::vec2 screen) {
     // The area the handle moves in (the handle's or fill's parent), else the slider itself.
     const GameObject* area = &gameObject();
-    if (handleRect && handleRect->gameObject().parent()) area = handleRect->gameObject().parent();
-    else if (fillRect && fillRect->gameObject().parent()) area = fillRect->gameObject().parent();
+    if (handleRect && handleRect->gameObject().parent())
+        area = handleRect->gameObject().parent();
+    else if (fillRect && fillRect->gameObject().parent())
+        area = fillRect->gameObject().parent();
     RectLayout l = layoutOf(*area);
     if (!l.valid() || std::fabs(glm::determinant(l.toCanvas)) < 1e-12f || l.scaleFactor <= 0.f) return;
     glm::vec2 p = apply(glm::inverse(l.toCanvas), screen / l.scaleFactor);
-    int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
+    int axis =
+        (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
     float len = l.rect.size()[axis];
     if (len <= 0.f) return;
     float t = (p[axis] - l.rect.min[axis]) / len;
@@ -64,7 +72,9 @@ void Slider::pointerDown(glm::vec2 screen) {
     setFromPointer(screen);
 }
 
-void Slider::drag(glm::vec2 screen) { setFromPointer(screen); }
+void Slider::drag(glm::vec2 screen) {
+    setFromPointer(screen);
+}
 
 ENGINE_REGISTER(Slider)
 void Slider::describe(Describe<Slider>& d) {

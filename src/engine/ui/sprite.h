@@ -14,10 +14,10 @@ namespace engine::ui {
 
 struct Sprite {
     std::string name;
-    int page = 0;            // atlas page
-    Rect uv;                 // in the page, 0..1
-    glm::vec2 size{0.f};     // pixels
-    glm::vec4 border{0.f};   // 9-slice borders in pixels: left, bottom, right, top
+    int page = 0;           // atlas page
+    Rect uv;                // in the page, 0..1
+    glm::vec2 size{0.f};    // pixels
+    glm::vec4 border{0.f};  // 9-slice borders in pixels: left, bottom, right, top
 
     // nullptr when no sprite has that name.
     static const Sprite* find(const std::string& name);
@@ -26,7 +26,8 @@ struct Sprite {
                              glm::vec4 border = glm::vec4(0.f));
     // A white sprite whose alpha is `coverage(p)` for p in -1..1 across the image (y up).
     static const Sprite* draw(const std::string& name, int width, int height,
-                              const std::function<float(glm::vec2 p)>& coverage, glm::vec4 border = glm::vec4(0.f));
+                              const std::function<float(glm::vec2 p)>& coverage,
+                              glm::vec4 border = glm::vec4(0.f));
     static std::vector<std::string> names();
 
     static Bitmap& pageBitmap(int page);

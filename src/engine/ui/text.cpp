@@ -62,9 +62,11 @@ void Text::populate(UiMesh& mesh, const RectLayout& layout, glm::vec4 c) {
                 const Font::Glyph& g = font->glyph(cp);
                 glm::vec2 q0 = pen + g.min * scale, q1 = pen + g.max * scale;
                 if (q1.x > q0.x && q1.y > q0.y) {
-                    auto v = [&](glm::vec2 p, glm::vec2 uv) { return UiVertex{toScreen(layout, p), uv, color}; };
-                    UiVertex quad[4] = {v(q0, g.uv.min), v({q0.x, q1.y}, {g.uv.min.x, g.uv.max.y}), v(q1, g.uv.max),
-                                        v({q1.x, q0.y}, {g.uv.max.x, g.uv.min.y})};
+                    auto v = [&](glm::vec2 p, glm::vec2 uv) {
+                        return UiVertex{toScreen(layout, p), uv, color};
+                    };
+                    UiVertex quad[4] = {v(q0, g.uv.min), v({q0.x, q1.y}, {g.uv.min.x, g.uv.max.y}),
+                                        v(q1, g.uv.max), v({q1.x, q0.y}, {g.uv.max.x, g.uv.min.y})};
                     mesh.quad(tex, quad);
                 }
                 pen.x += g.advance * scale;
@@ -76,7 +78,8 @@ void Text::populate(UiMesh& mesh, const RectLayout& layout, glm::vec4 c) {
     if (shadow) emit(effectDistance, fx);
     if (outline) {
         glm::vec2 d = glm::abs(effectDistance);
-        for (glm::vec2 o : {glm::vec2(d.x, d.y), glm::vec2(-d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, -d.y)})
+        for (glm::vec2 o :
+             {glm::vec2(d.x, d.y), glm::vec2(-d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, -d.y)})
             emit(o, fx);
     }
     emit({0.f, 0.f}, c);

@@ -41,11 +41,14 @@ void Toggle::describe(Describe<Toggle>& d) {
         .field("group", &Toggle::group)
         .field("onValueChanged", &Toggle::onValueChanged)
         .property<bool>(
-            "isOn", [](const Toggle& t) { return t.isOn(); }, [](Toggle& t, bool on) { t.set(on, t.awoken()); })
+            "isOn", [](const Toggle& t) { return t.isOn(); },
+            [](Toggle& t, bool on) { t.set(on, t.awoken()); })
         .method("SetIsOnWithoutNotify", &Toggle::setIsOnWithoutNotify);
 }
 
 ENGINE_REGISTER(ToggleGroup)
-void ToggleGroup::describe(Describe<ToggleGroup>& d) { d.field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+void ToggleGroup::describe(Describe<ToggleGroup>& d) {
+    d.field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
 
 }  // namespace engine::ui

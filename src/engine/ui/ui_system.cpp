@@ -1,8 +1,9 @@
 #include "engine/ui/ui_system.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -11,9 +12,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/sprite.h"
 
 namespace engine::ui {
 namespace {
@@ -179,7 +180,8 @@ void bindBitmap(Bitmap& b) {
     }
     if (b.uploadedVersion != b.version) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     b.rgba.data());
         b.uploadedVersion = b.version;
     }
 }
@@ -196,8 +198,8 @@ void drawMesh(UiMesh& mesh) {
     if (!render::hasContext() || mesh.vertices.empty()) return;
     if (!ensurePipeline()) return;
     Pipeline& p = pipe();
-    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND),
-              scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+              blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width(), Screen::height());
     glDisable(GL_DEPTH_TEST);

@@ -60,7 +60,7 @@ TEST_F(Drawing, PressedButtonShowsItsPressedTint) {
 
 TEST_F(Drawing, TextDrawsDarkGlyphsInsideItsRect) {
     GameObject* c = canvas();
-    image(c, "Panel", {0, 0}, {1280, 720});  // white background
+    image(c, "Panel", {0, 0}, {1280, 720});                          // white background
     GameObject* label = widget(c, "Label", {200, 200}, {600, 200});  // pixels 100..400 x 100..200
     auto* t = label->addComponent<Text>();
     t->text = "LEVEL 12";

@@ -15,8 +15,12 @@ TEST_F(Layout, CanvasScalesByBlendingWidthAndHeightInLogSpace) {
         int w, h;
         float match, expected;
     } cases[] = {
-        {1280, 720, 0.5f, 1.f},  {2560, 1440, 0.5f, 2.f},          {1920, 720, 0.5f, std::sqrt(1.5f)},
-        {1280, 1440, 0.5f, std::sqrt(2.f)}, {1920, 720, 0.f, 1.5f}, {1920, 720, 1.f, 1.f},
+        {1280, 720, 0.5f, 1.f},
+        {2560, 1440, 0.5f, 2.f},
+        {1920, 720, 0.5f, std::sqrt(1.5f)},
+        {1280, 1440, 0.5f, std::sqrt(2.f)},
+        {1920, 720, 0.f, 1.5f},
+        {1920, 720, 1.f, 1.f},
     };
     for (auto& c : cases) {
         Screen::setSize(c.w, c.h);
@@ -41,7 +45,7 @@ TEST_F(Layout, NestedAnchorsPivotsAndScaleComposeDownTheChain) {
     EXPECT_NEAR(r.min.x, 1090.f, 1e-3);
     EXPECT_NEAR(r.min.y, 570.f, 1e-3);
     EXPECT_NEAR(rt->screenRect().max.x, 2340.f, 1e-2);  // pixels
-    EXPECT_NEAR(rt->rect().min.x, -80.f, 1e-4);          // relative to its pivot
+    EXPECT_NEAR(rt->rect().min.x, -80.f, 1e-4);         // relative to its pivot
 
     // Scaling the panel (a pop-in tween) scales its children about the panel's pivot (centre).
     panel->transform().setLocalScale({0.5f, 0.5f, 1.f});
@@ -85,8 +89,13 @@ TEST_F(HitTest, PressesPassThroughWhatDoesNotTakeThem) {
         {"disabled graphic", [&] { front->setEnabled(false); }, [&] { front->setEnabled(true); }},
         {"raycast target off", [&] { front->raycastTarget = false; }, [&] { front->raycastTarget = true; }},
         {"zero alpha", [&] { front->color.a = 0.f; }, [&] { front->color.a = 1.f; }},
-        {"zero scale", [&] { group->transform().setLocalScale({0, 0, 1}); },
-         [&] { group->transform().setLocalScale({1, 1, 1}); }},
+        {"zero scale",
+         [&] {
+             group->transform().setLocalScale({0, 0, 1});
+         },
+         [&] {
+             group->transform().setLocalScale({1, 1, 1});
+         }},
         {"group not blocking", [&] { cg->blocksRaycasts = false; }, [&] { cg->blocksRaycasts = true; }},
     };
     for (auto& k : cases) {

@@ -238,7 +238,11 @@ TEST_F(BoundWidgets, SceneListenersCallRegisteredOperations) {
     tapAt({620, 320});
     EXPECT_THAT(listener->flags, ElementsAre(false));
     // Field writes after loading behave like the player's.
-    run({{"cmd", "set"}, {"path", "Canvas/Volume"}, {"component", "Slider"}, {"field", "value"}, {"value", 0.25}});
+    run({{"cmd", "set"},
+         {"path", "Canvas/Volume"},
+         {"component", "Slider"},
+         {"field", "value"},
+         {"value", 0.25}});
     EXPECT_THAT(listener->volumes, ElementsAre(0.75f, 0.25f));
 }
 
