@@ -54,7 +54,11 @@ unsigned CharacterController::move(const glm::vec3& delta) {
     const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.f, 90.f)));
     const glm::vec3 start = shapePosition();
     const float startFeet = start.y - d.height * 0.5f;
-    glm::vec3 pos = start + pw.recover(*this, start);
+    // Only a controller put somewhere new can start a move inside scenery: every move ends
+    // clear of everything (the recovery below), and bodies pushed into it meanwhile are
+    // resolved at the end of this move.
+    glm::vec3 pos = start;
+    if (glm::distance(start, lastEnd_) > 1e-5f) pos += pw.recover(*this, start);
     // Steps are climbed only from walkable ground: a cliff face is not a staircase.
     bool wasGrounded = isGrounded() && onWalkable_;
     bool walkable = false;
@@ -158,6 +162,7 @@ unsigned CharacterController::move(const glm::vec3& delta) {
     glm::vec3 moved = pos - start;
     transform().setPosition(transform().position() + moved);
     pw.placeStandalone(*this);
+    lastEnd_ = shapePosition();
     float dt = Time::deltaTime();
     velocity_ = dt > 0 ? moved / dt : glm::vec3(0.f);
     flags_ = flags;

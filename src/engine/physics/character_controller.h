@@ -48,7 +48,8 @@ private:
     unsigned flags_ = CollisionNone;
     glm::vec3 velocity_{0.f};
     float fallSpeed_ = 0.f;
-    bool onWalkable_ = false;  // the last move ended on ground we may step up from
+    bool onWalkable_ = false;
+    glm::vec3 lastEnd_{1e30f};  // the last move ended on ground we may step up from
 };
 
 }  // namespace engine

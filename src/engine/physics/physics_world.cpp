@@ -76,6 +76,8 @@ PhysicsWorld::PhysicsWorld() {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(toBt(gravity_));
+    // Everything that moves updates its own box (bodies by Bullet, the rest in syncAll).
+    world_->setForceUpdateAllAabbs(false);
     g_alive = true;
     World::get().addSystem(this);
 }
@@ -196,7 +198,9 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     else if (c.isController() || c.movedOnce_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     else flags |= btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
+    // Scenery sleeps: resting bodies beside it are left alone, as Bullet does for static bodies.
     if (flags & btCollisionObject::CF_KINEMATIC_OBJECT) o.setActivationState(DISABLE_DEACTIVATION);
+    else o.setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
 }
 
