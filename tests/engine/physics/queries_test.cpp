@@ -106,3 +106,27 @@ TEST_F(Queries, SphereCastAndOverlapSphere) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// The solid ground must be the drawn ground: rays straight down on generated hills land on
+// the height field's own surface, cell diagonals included.
+TEST_F(Queries, TerrainSurfaceIsTheHeightFieldSurface) {
+    auto* go = GameObject::create("Terrain");
+    go->transform().setPosition({-50, 3, -50});
+    auto* t = go->addComponent<TerrainCollider>();
+    t->size = {100, 15, 100};
+    t->resolution = 33;
+    t->hills.seed = 42;
+    const glm::vec2 points[] = {{0, 0}, {12.3f, -7.9f}, {-31.1f, 44.4f}, {1.55f, 1.6f}, {49.9f, -49.9f}};
+    for (auto p : points) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({{p.x, 100, p.y}, {0, -1, 0}}, hit)) << p.x << "," << p.y;
+        EXPECT_NEAR(hit.point.y, t->sampleHeight({p.x, 0, p.y}), 2e-3f) << p.x << "," << p.y;
+        EXPECT_NEAR(hit.point.y, 3 + t->heightField().heightAt(p.x + 50, p.y + 50), 2e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace physics_test
