@@ -72,7 +72,8 @@ unsigned CharacterController::move(const glm::vec3& delta) {
         inward = glm::normalize(inward) * 0.02f;
         Ray probe{hit.point + inward + up * 0.05f, -up};
         for (auto& h : Physics::raycastAll(probe, 0.1f, Physics::AllLayers, QueryTriggers::Ignore))
-            if (h.collider != this) return h.normal.y >= cosLimit && h.point.y <= startFeet + stepOffset + skin;
+            if (h.collider != this)
+                return h.normal.y >= cosLimit && h.point.y <= startFeet + stepOffset + skin;
         return false;
     };
 
@@ -119,8 +120,10 @@ unsigned CharacterController::move(const glm::vec3& delta) {
         if (n.y >= cosLimit && n.y > 0) {
             rest -= n * glm::dot(rest, n);
         } else {
-            if (n.y < -0.5f) flags |= CollisionAbove;
-            else flags |= CollisionSides;
+            if (n.y < -0.5f)
+                flags |= CollisionAbove;
+            else
+                flags |= CollisionSides;
             glm::vec3 nh(n.x, 0, n.z);
             if (glm::length(nh) > kTiny) {
                 nh = glm::normalize(nh);
@@ -150,8 +153,10 @@ unsigned CharacterController::move(const glm::vec3& delta) {
                 walkable = true;
                 break;
             }
-            if (n.y > 0.01f) flags |= CollisionBelow;
-            else flags |= CollisionSides;
+            if (n.y > 0.01f)
+                flags |= CollisionBelow;
+            else
+                flags |= CollisionSides;
             glm::vec3 remaining = motion / len * std::max(len - moved, 0.f);
             motion = remaining - n * glm::dot(remaining, n);
             if (glm::dot(motion, remaining) <= 0) break;

@@ -19,7 +19,8 @@ std::map<std::string, MeshCollider::MeshSource>& meshSources() {
         s["Cube"] = [](std::vector<glm::vec3>& v, std::vector<uint32_t>& i) {
             v.clear();
             i.clear();
-            for (int k = 0; k < 8; k++) v.push_back({(k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f});
+            for (int k = 0; k < 8; k++)
+                v.push_back({(k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f});
             const uint32_t f[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
             i.assign(std::begin(f), std::end(f));
@@ -49,10 +50,16 @@ Collider::~Collider() {
     if (PhysicsWorld::alive()) PhysicsWorld::get().removeCollider(this, false);
 }
 
-void Collider::onEnable() { PhysicsWorld::get().addCollider(this); }
-void Collider::onDisable() { PhysicsWorld::get().removeCollider(this); }
+void Collider::onEnable() {
+    PhysicsWorld::get().addCollider(this);
+}
+void Collider::onDisable() {
+    PhysicsWorld::get().removeCollider(this);
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return body_; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return body_;
+}
 
 glm::vec3 Collider::shapePosition() const {
     const Transform& t = transform();
@@ -105,7 +112,8 @@ bool Collider::raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance) con
     probe.setWorldTransform(pose);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), &probe, shape_.get(), pose, cb);
+                                    btTransform(btQuaternion::getIdentity(), to), &probe, shape_.get(), pose,
+                                    cb);
     if (!cb.hasHit()) return false;
     hit = RaycastHit{};
     hit.distance = float(cb.m_closestHitFraction) * len;
@@ -117,7 +125,9 @@ bool Collider::raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance) con
     return true;
 }
 
-void Collider::describe(Describe<Collider>& d) { d.field("isTrigger", &Collider::isTrigger); }
+void Collider::describe(Describe<Collider>& d) {
+    d.field("isTrigger", &Collider::isTrigger);
+}
 ENGINE_REGISTER(Collider)
 
 // ---- box, sphere, capsule -----------------------------------------------------------
@@ -126,7 +136,9 @@ std::unique_ptr<btCollisionShape> BoxCollider::buildShape(const glm::vec3& scale
     glm::vec3 half = glm::max(glm::abs(size * scale) * 0.5f, glm::vec3(1e-4f));
     return std::make_unique<btBoxShape>(toBt(half));
 }
-std::vector<float> BoxCollider::shapeKey() const { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
+std::vector<float> BoxCollider::shapeKey() const {
+    return {center.x, center.y, center.z, size.x, size.y, size.z};
+}
 void BoxCollider::describe(Describe<BoxCollider>& d) {
     d.base<Collider>().field("center", &BoxCollider::center).field("size", &BoxCollider::size);
 }
@@ -136,7 +148,9 @@ std::unique_ptr<btCollisionShape> SphereCollider::buildShape(const glm::vec3& sc
     float s = std::max({scale.x, scale.y, scale.z});
     return std::make_unique<btSphereShape>(std::max(radius * s, 1e-4f));
 }
-std::vector<float> SphereCollider::shapeKey() const { return {center.x, center.y, center.z, radius}; }
+std::vector<float> SphereCollider::shapeKey() const {
+    return {center.x, center.y, center.z, radius};
+}
 void SphereCollider::describe(Describe<SphereCollider>& d) {
     d.base<Collider>().field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
 }
@@ -188,7 +202,8 @@ void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t
 }
 
 std::vector<float> MeshCollider::shapeKey() const {
-    return {generation_, float(vertices_.size()), float(indices_.size()), float(std::hash<std::string>{}(mesh) & 0xffff)};
+    return {generation_, float(vertices_.size()), float(indices_.size()),
+            float(std::hash<std::string>{}(mesh)&0xffff)};
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const glm::vec3& scaleIn) {
@@ -206,7 +221,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const glm::vec3& scal
     for (size_t t = 0; t < tris; t++) {
         uint32_t a = indices_[3 * t], b = indices_[3 * t + 1], c = indices_[3 * t + 2];
         if (a >= vertices_.size() || b >= vertices_.size() || c >= vertices_.size()) {
-            log::error("MeshCollider on ", gameObject().path(), ": triangle ", t, " names a vertex that does not exist");
+            log::error("MeshCollider on ", gameObject().path(), ": triangle ", t,
+                       " names a vertex that does not exist");
             continue;
         }
         bulletIndices_.insert(bulletIndices_.end(), {int(a), int(b), int(c)});
@@ -238,7 +254,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const glm::vec3& scal
     return shape;
 }
 
-void MeshCollider::describe(Describe<MeshCollider>& d) { d.base<Collider>().field("mesh", &MeshCollider::mesh); }
+void MeshCollider::describe(Describe<MeshCollider>& d) {
+    d.base<Collider>().field("mesh", &MeshCollider::mesh);
+}
 ENGINE_REGISTER(MeshCollider)
 
 // ---- terrain ------------------------------------------------------------------------
@@ -264,8 +282,8 @@ const HeightField& TerrainCollider::heightField() const {
     if (heights.empty()) {
         field_ = HeightField::generate(n, size, hills);
     } else if (heights.size() != size_t(n) * n) {
-        log::error("TerrainCollider on ", gameObject().path(), ": ", heights.size(), " heights given for resolution ",
-                   n, " (needs ", n * n, "); the ground is flat");
+        log::error("TerrainCollider on ", gameObject().path(), ": ", heights.size(),
+                   " heights given for resolution ", n, " (needs ", n * n, "); the ground is flat");
         field_ = HeightField::flat(n, size);
     } else {
         field_ = HeightField::flat(n, size);
@@ -283,9 +301,19 @@ float TerrainCollider::sampleHeight(const glm::vec3& p) const {
 }
 
 std::vector<float> TerrainCollider::shapeKey() const {
-    return {size.x, size.y, size.z, float(resolution), float(heights.size()), generation_,
-            float(hills.seed & 0xffffff), float(hills.hills), hills.hillRadiusMin, hills.hillRadiusMax,
-            hills.roughness, hills.baseHeight, hills.flatCentre};
+    return {size.x,
+            size.y,
+            size.z,
+            float(resolution),
+            float(heights.size()),
+            generation_,
+            float(hills.seed & 0xffffff),
+            float(hills.hills),
+            hills.hillRadiusMin,
+            hills.hillRadiusMax,
+            hills.roughness,
+            hills.baseHeight,
+            hills.flatCentre};
 }
 
 glm::vec3 TerrainCollider::shapeOffset(const glm::vec3& scaleIn) const {
@@ -305,7 +333,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::buildShape(const glm::vec3& s
     }
     if (mx - mn < 1e-4f) mx = mn + 1e-4f;
     // flipQuadEdges: cells split along (x, z)-(x+1, z+1), as the renderer's mesh is.
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(f.resolution, f.resolution, world.data(), mn, mx, 1, true);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(f.resolution, f.resolution, world.data(), mn, mx,
+                                                             1, true);
     float cells = float(f.resolution - 1);
     shape->setLocalScaling(btVector3(f.size.x / cells * scale.x, 1, f.size.z / cells * scale.z));
     shape_.reset();

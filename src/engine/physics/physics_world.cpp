@@ -34,7 +34,8 @@ struct LayerFilter : btOverlapFilterCallback {
         auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return true;  // temporary query objects
         int la = a->getUserIndex(), lb = b->getUserIndex();
-        if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && !ProjectSettings::get().layersCollide(la, lb)) return false;
+        if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && !ProjectSettings::get().layersCollide(la, lb))
+            return false;
         if (isSensor(a) || isSensor(b)) return true;
         return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
     }
@@ -50,7 +51,9 @@ struct Dispatcher : btCollisionDispatcher {
     }
 };
 
-glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+glm::vec3 absScale(const Transform& t) {
+    return glm::abs(t.lossyScale());
+}
 
 bool samePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-12 &&
@@ -64,7 +67,9 @@ PhysicsWorld& PhysicsWorld::get() {
     static PhysicsWorld world;
     return world;
 }
-bool PhysicsWorld::alive() { return g_alive; }
+bool PhysicsWorld::alive() {
+    return g_alive;
+}
 
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -114,8 +119,10 @@ void PhysicsWorld::removeCollider(Collider* c, bool notify) {
         // The body drops the shape at once: the collider may be freed right after this.
         std::erase(body->colliders_, c);
         c->body_ = nullptr;
-        if (body->registered_) rebuildBody(*body);
-        else if (body->body_ && body->body_->isInWorld()) world_->removeRigidBody(body->body_.get());
+        if (body->registered_)
+            rebuildBody(*body);
+        else if (body->body_ && body->body_->isInWorld())
+            world_->removeRigidBody(body->body_.get());
     }
     detachStandalone(*c);
     // A collider that goes away ends its contacts: the other side hears its exits.
@@ -194,13 +201,18 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     o.setUserIndex(c.gameObject().layer());
     o.setUserIndex2(KindCollider);
     int flags = 0;
-    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
-    else if (c.isController() || c.movedOnce_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    else flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
+    else if (c.isController() || c.movedOnce_)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     // Scenery sleeps: resting bodies beside it are left alone, as Bullet does for static bodies.
-    if (flags & btCollisionObject::CF_KINEMATIC_OBJECT) o.setActivationState(DISABLE_DEACTIVATION);
-    else o.setActivationState(ISLAND_SLEEPING);
+    if (flags & btCollisionObject::CF_KINEMATIC_OBJECT)
+        o.setActivationState(DISABLE_DEACTIVATION);
+    else
+        o.setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
 }
 
@@ -218,8 +230,10 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     float mass = rb.kinematic_ ? 0.f : std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!rb.kinematic_) {
-        if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
-        else inertia = btVector3(1, 1, 1) * (mass / 6.f);  // a unit cube's, for a body with no shape
+        if (compound->getNumChildShapes() > 0)
+            compound->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (mass / 6.f);  // a unit cube's, for a body with no shape
     }
     if (!rb.body_) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
@@ -240,10 +254,13 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
     }
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (rb.compound_->getNumChildShapes() == 0) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (rb.compound_->getNumChildShapes() == 0)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    else
+        flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body.setCollisionFlags(flags);
     body.setUserPointer(&rb);
     body.setUserIndex(rb.gameObject().layer());
@@ -307,8 +324,10 @@ void PhysicsWorld::syncAll() {
             bool triggerChanged = c->isTrigger != c->builtTrigger_;
             rebuildShape(*c);
             if (triggerChanged) dirty_ = true;  // may join or leave a body
-            if (c->body_) c->body_->needsRebuild_ = true;
-            else attachStandalone(*c);
+            if (c->body_)
+                c->body_->needsRebuild_ = true;
+            else
+                attachStandalone(*c);
             continue;
         }
         if (!c->object_ || c->isController()) {
@@ -321,8 +340,9 @@ void PhysicsWorld::syncAll() {
             // Scenery that moves is moved as a kinematic object from now on, so that bodies
             // resting on it wake up and ride along.
             c->movedOnce_ = true;
-            c->object_->setCollisionFlags((c->object_->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                          btCollisionObject::CF_KINEMATIC_OBJECT);
+            c->object_->setCollisionFlags(
+                (c->object_->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
             c->object_->setActivationState(DISABLE_DEACTIVATION);
         }
         c->object_->setWorldTransform(pose);
@@ -545,8 +565,12 @@ void PhysicsWorld::flushExits() {
     }
 }
 
-void PhysicsWorld::sceneUnloading(Scene& scene) { unloading_ = &scene; }
-void PhysicsWorld::endFrame() { unloading_ = nullptr; }
+void PhysicsWorld::sceneUnloading(Scene& scene) {
+    unloading_ = &scene;
+}
+void PhysicsWorld::endFrame() {
+    unloading_ = nullptr;
+}
 void PhysicsWorld::worldReset() {
     unloading_ = nullptr;
     pendingExits_.clear();
@@ -573,11 +597,13 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         int k = o->getUserIndex2();
         if (k != KindCollider && k != KindBody) return false;
         int l = o->getUserIndex();
-        return !(l >= 0 && l < 32 && layer >= 0 && layer < 32 && !ProjectSettings::get().layersCollide(layer, l));
+        return !(l >= 0 && l < 32 && layer >= 0 && layer < 32 &&
+                 !ProjectSettings::get().layersCollide(layer, l));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we are moving away from (touching at the start) do not stop us.
         if (n.dot(dir) > -1e-4) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -596,7 +622,8 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
         int k = o->getUserIndex2();
         if (k != KindCollider && k != KindBody) return false;
         int l = o->getUserIndex();
-        return !(l >= 0 && l < 32 && layer >= 0 && layer < 32 && !ProjectSettings::get().layersCollide(layer, l));
+        return !(l >= 0 && l < 32 && layer >= 0 && layer < 32 &&
+                 !ProjectSettings::get().layersCollide(layer, l));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -663,8 +690,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return pw.queryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         hits.push_back({float(r.m_hitFraction), n, r.m_collisionObject, child});
         m_collisionObject = r.m_collisionObject;
@@ -684,7 +712,8 @@ RaycastHit makeHit(const PhysicsWorld& pw, const Ray& ray, float len, const RayC
     return hit;
 }
 
-std::vector<RaycastHit> castRay(const Ray& rayIn, float maxDistance, unsigned mask, QueryTriggers qt, bool all) {
+std::vector<RaycastHit> castRay(const Ray& rayIn, float maxDistance, unsigned mask, QueryTriggers qt,
+                                bool all) {
     auto& pw = PhysicsWorld::get();
     pw.flush();
     float dl = glm::length(rayIn.direction);
@@ -705,15 +734,27 @@ std::vector<RaycastHit> castRay(const Ray& rayIn, float maxDistance, unsigned ma
 }
 }  // namespace
 
-Transform* RaycastHit::transform() const { return gameObject ? &gameObject->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return gameObject ? &gameObject->transform() : nullptr;
+}
 
 namespace Physics {
 
-glm::vec3 gravity() { return PhysicsWorld::get().gravity(); }
-void setGravity(const glm::vec3& g) { PhysicsWorld::get().setGravity(g); }
-bool queriesHitTriggers() { return PhysicsWorld::get().queriesHitTriggers; }
-void setQueriesHitTriggers(bool on) { PhysicsWorld::get().queriesHitTriggers = on; }
-void syncTransforms() { PhysicsWorld::get().syncAll(); }
+glm::vec3 gravity() {
+    return PhysicsWorld::get().gravity();
+}
+void setGravity(const glm::vec3& g) {
+    PhysicsWorld::get().setGravity(g);
+}
+bool queriesHitTriggers() {
+    return PhysicsWorld::get().queriesHitTriggers;
+}
+void setQueriesHitTriggers(bool on) {
+    PhysicsWorld::get().queriesHitTriggers = on;
+}
+void syncTransforms() {
+    PhysicsWorld::get().syncAll();
+}
 
 bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerMask, QueryTriggers triggers) {
     auto hits = castRay(ray, maxDistance, layerMask, triggers, false);
@@ -727,7 +768,8 @@ bool raycast(const Ray& ray, float maxDistance, unsigned layerMask, QueryTrigger
     return raycast(ray, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance, unsigned layerMask, QueryTriggers triggers) {
+std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance, unsigned layerMask,
+                                   QueryTriggers triggers) {
     return castRay(ray, maxDistance, layerMask, triggers, true);
 }
 
@@ -772,7 +814,8 @@ bool sphereCast(const Ray& rayIn, float radius, RaycastHit& hit, float maxDistan
     return true;
 }
 
-std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, unsigned layerMask, QueryTriggers qt) {
+std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, unsigned layerMask,
+                                     QueryTriggers qt) {
     auto& pw = PhysicsWorld::get();
     pw.flush();
     std::vector<Collider*> out;

@@ -17,9 +17,15 @@ class Collider;
 class Rigidbody;
 class CharacterController;
 
-inline btVector3 toBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(float(v.x()), float(v.y()), float(v.z())); }
-inline btQuaternion toBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btVector3 toBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+    return glm::vec3(float(v.x()), float(v.y()), float(v.z()));
+}
+inline btQuaternion toBt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
 inline glm::quat toGlm(const btQuaternion& q) {
     return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
 }
@@ -66,8 +72,8 @@ public:
     }
 
     // The character controller's sweeps and penetration recovery.
-    bool sweep(const CharacterController& cc, btConvexShape& shape, const glm::vec3& from, const glm::vec3& to,
-               SweepHit& hit);
+    bool sweep(const CharacterController& cc, btConvexShape& shape, const glm::vec3& from,
+               const glm::vec3& to, SweepHit& hit);
     glm::vec3 recover(CharacterController& cc, const glm::vec3& at);
     void placeStandalone(Collider& c);
 

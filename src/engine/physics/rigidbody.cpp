@@ -14,8 +14,12 @@ Rigidbody::~Rigidbody() {
     if (PhysicsWorld::alive()) PhysicsWorld::get().removeBody(this);
 }
 
-void Rigidbody::onEnable() { PhysicsWorld::get().addBody(this); }
-void Rigidbody::onDisable() { PhysicsWorld::get().removeBody(this); }
+void Rigidbody::onEnable() {
+    PhysicsWorld::get().addBody(this);
+}
+void Rigidbody::onDisable() {
+    PhysicsWorld::get().removeBody(this);
+}
 
 void Rigidbody::setKinematic(bool on) {
     if (kinematic_ == on) return;
@@ -72,10 +76,18 @@ void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
     if (!b || kinematic_) return;
     float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(toBt(f)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(toBt(f * m)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(toBt(f)); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(toBt(f * m)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(toBt(f));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(toBt(f * m));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(toBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(toBt(f * m));
+            break;
     }
     b->activate(true);
 }
@@ -85,18 +97,25 @@ void Rigidbody::addTorque(const glm::vec3& t, ForceMode mode) {
     if (!b || kinematic_) return;
     btVector3 torque = toBt(t);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(torque); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(torque); break;
+        case ForceMode::Force:
+            b->applyTorque(torque);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(torque);
+            break;
         // Mass-free modes: scale by the inertia so that the angular change is the one asked for.
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             btVector3 inv = b->getInvInertiaDiagLocal();
-            btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
+            btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                              inv.z() > 0 ? 1 / inv.z() : 0);
             btMatrix3x3 basis = b->getWorldTransform().getBasis();
             btVector3 local = basis.transpose() * torque;
             btVector3 scaled = basis * (local * inertia);
-            if (mode == ForceMode::Acceleration) b->applyTorque(scaled);
-            else b->applyTorqueImpulse(scaled);
+            if (mode == ForceMode::Acceleration)
+                b->applyTorque(scaled);
+            else
+                b->applyTorqueImpulse(scaled);
             break;
         }
     }
@@ -109,8 +128,10 @@ void Rigidbody::addForceAtPosition(const glm::vec3& f, const glm::vec3& p, Force
     glm::vec3 rel = p - toGlm(b->getWorldTransform().getOrigin());
     float m = std::max(mass, 1e-4f);
     glm::vec3 force = (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? f * m : f;
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b->applyForce(toBt(force), toBt(rel));
-    else b->applyImpulse(toBt(force), toBt(rel));
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        b->applyForce(toBt(force), toBt(rel));
+    else
+        b->applyImpulse(toBt(force), toBt(rel));
     b->activate(true);
 }
 

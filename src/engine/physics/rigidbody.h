@@ -30,7 +30,7 @@ public:
     ~Rigidbody() override;
 
     float mass = 1.f;
-    float drag = 0.f;          // slows the velocity by 1 / (1 + drag × dt) per step
+    float drag = 0.f;  // slows the velocity by 1 / (1 + drag × dt) per step
     float angularDrag = 0.05f;
     bool useGravity = true;
 
@@ -44,7 +44,8 @@ public:
 
     void addForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(const glm::vec3& force, const glm::vec3& position,
+                            ForceMode mode = ForceMode::Force);
 
     bool isSleeping() const;
     void sleep();

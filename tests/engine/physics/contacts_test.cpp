@@ -60,14 +60,21 @@ TEST_P(TriggerSequences, ReportsEnterStayAndExit) {
 
     for (auto& op : tc.ops) {
         g_frame++;
-        if (op == "hide") mover->setActive(false);
-        else if (op == "show") mover->setActive(true);
-        else if (op == "destroy") destroy(mover);
-        else if (op == "off") moverCollider->setEnabled(false);
-        else if (op == "vhide") volume->setActive(false);
-        else if (op == "wait") {}
-        else if (cc) cc->move(glm::vec3(std::stof(op), 0, 0) - mover->transform().position());
-        else mover->transform().setPosition({std::stof(op), 0, 0});
+        if (op == "hide")
+            mover->setActive(false);
+        else if (op == "show")
+            mover->setActive(true);
+        else if (op == "destroy")
+            destroy(mover);
+        else if (op == "off")
+            moverCollider->setEnabled(false);
+        else if (op == "vhide")
+            volume->setActive(false);
+        else if (op == "wait") {
+        } else if (cc)
+            cc->move(glm::vec3(std::stof(op), 0, 0) - mover->transform().position());
+        else
+            mover->transform().setPosition({std::stof(op), 0, 0});
         step();
     }
     EXPECT_EQ(events, tc.expected);
@@ -81,22 +88,31 @@ const std::vector<std::string> kThrough = {
 INSTANTIATE_TEST_SUITE_P(
     Contacts, TriggerSequences,
     ::testing::Values(
-        ContactCase{"KinematicBodyPassesThrough", Mover::KinematicBody, {"5", "0", "0.5", "-0.5", "-5"}, kThrough},
+        ContactCase{
+            "KinematicBodyPassesThrough", Mover::KinematicBody, {"5", "0", "0.5", "-0.5", "-5"}, kThrough},
         ContactCase{"MovedSceneryPassesThrough", Mover::Scenery, {"5", "0", "0.5", "-0.5", "-5"}, kThrough},
         ContactCase{"ControllerWalksThrough", Mover::Controller, {"5", "0", "0.5", "-0.5", "-5"}, kThrough},
         // Hidden or destroyed: the volume hears the exit at once; the hidden side hears nothing.
-        ContactCase{"HiddenMover", Mover::KinematicBody, {"0", "hide", "show"},
+        ContactCase{"HiddenMover",
+                    Mover::KinematicBody,
+                    {"0", "hide", "show"},
                     {"1 Volume enter Mover", "1 Mover enter Volume", "2 Volume exit Mover",
                      "3 Volume enter Mover", "3 Mover enter Volume"}},
         // Destroyed: gone at the end of the frame, after that frame's step.
-        ContactCase{"DestroyedMover", Mover::Scenery, {"0", "destroy", "wait"},
+        ContactCase{"DestroyedMover",
+                    Mover::Scenery,
+                    {"0", "destroy", "wait"},
                     {"1 Volume enter Mover", "1 Mover enter Volume", "2 Volume stay Mover",
                      "2 Mover stay Volume", "2 Volume exit Mover"}},
         // Only the collider is switched off: both objects are still there to hear the exit.
-        ContactCase{"DisabledCollider", Mover::KinematicBody, {"0", "off"},
-                    {"1 Volume enter Mover", "1 Mover enter Volume", "2 Volume exit Mover",
-                     "2 Mover exit Volume"}},
-        ContactCase{"HiddenVolume", Mover::Controller, {"0", "vhide", "0"},
+        ContactCase{
+            "DisabledCollider",
+            Mover::KinematicBody,
+            {"0", "off"},
+            {"1 Volume enter Mover", "1 Mover enter Volume", "2 Volume exit Mover", "2 Mover exit Volume"}},
+        ContactCase{"HiddenVolume",
+                    Mover::Controller,
+                    {"0", "vhide", "0"},
                     {"1 Volume enter Mover", "1 Mover enter Volume", "2 Mover exit Volume"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,7 +21,9 @@ unsigned walk(CharacterController* cc, glm::vec3 speed, int frames, float gravit
     return flags;
 }
 
-float feet(CharacterController* cc) { return cc->transform().position().y; }
+float feet(CharacterController* cc) {
+    return cc->transform().position().y;
+}
 
 TEST_F(Controller, WalksUpAGentleSlope) {
     auto* t = slope(20.f);
@@ -40,9 +42,9 @@ TEST_F(Controller, StopsAtAWallAndSlidesAlongIt) {
     auto* cc = walker({0, 0, 0});
     unsigned flags = walk(cc, {3, 0, 3}, 100);
     glm::vec3 p = cc->transform().position();
-    EXPECT_LE(p.x, 2.0f + 1e-3f);   // radius 0.5 from the face, never inside
-    EXPECT_GT(p.x, 1.85f);          // but right up against it
-    EXPECT_GT(p.z, 5.5f);           // slid on along the wall
+    EXPECT_LE(p.x, 2.0f + 1e-3f);  // radius 0.5 from the face, never inside
+    EXPECT_GT(p.x, 1.85f);         // but right up against it
+    EXPECT_GT(p.z, 5.5f);          // slid on along the wall
     EXPECT_TRUE(flags & CollisionSides);
     EXPECT_TRUE(flags & CollisionBelow);
     EXPECT_NEAR(p.y, 0.f, 0.08f);

@@ -44,7 +44,8 @@ TEST_F(Queries, LayerMasksAndTriggerRules) {
     unsigned enemyOnly = ProjectSettings::get().layerMask({"Enemy"});
     ASSERT_TRUE(Physics::raycast(kAlongX, hit, Physics::Infinity, enemyOnly));
     EXPECT_EQ(hit.gameObject, enemy);
-    EXPECT_FALSE(Physics::raycast(kAlongX, hit, Physics::Infinity, ProjectSettings::get().layerMask({"Water"})));
+    EXPECT_FALSE(
+        Physics::raycast(kAlongX, hit, Physics::Infinity, ProjectSettings::get().layerMask({"Water"})));
 
     Physics::setQueriesHitTriggers(false);
     ASSERT_TRUE(Physics::raycast(kAlongX, hit));
@@ -61,8 +62,8 @@ TEST_F(Queries, RayAgainstOneColliderIgnoresEverythingElse) {
     ASSERT_TRUE(c->raycast({{-10, 3.5f, 0}, {1, 0, 0}}, hit, Physics::Infinity));
     EXPECT_EQ(hit.collider, c);
     EXPECT_NEAR(hit.point.x, 4.f, 1e-3f);
-    EXPECT_FALSE(c->raycast({{-10, 4.5f, 0}, {1, 0, 0}}, hit, Physics::Infinity));  // above the scaled box
-    EXPECT_FALSE(c->raycast({{-10, 3.5f, 0}, {1, 0, 0}}, hit, 10.f));               // too short
+    EXPECT_FALSE(c->raycast({{-10, 4.5f, 0}, {1, 0, 0}}, hit, Physics::Infinity));   // above the scaled box
+    EXPECT_FALSE(c->raycast({{-10, 3.5f, 0}, {1, 0, 0}}, hit, 10.f));                // too short
     EXPECT_FALSE(c->raycast({{-10, 3.5f, 0}, {-1, 0, 0}}, hit, Physics::Infinity));  // pointing away
     Bounds b = c->bounds();
     EXPECT_NEAR(b.center.y, 2.f, 1e-3f);

@@ -13,7 +13,7 @@ TEST_F(Bodies, KinematicBodySwitchedToDynamicFallsOntoTerrainAndRests) {
     rb->setKinematic(true);
     step(20);
     EXPECT_FLOAT_EQ(chute->transform().position().y, 10.f);  // held where its transform is
-    chute->transform().setPosition({1, 9, 0});                // and follows it
+    chute->transform().setPosition({1, 9, 0});               // and follows it
     step();
     EXPECT_NEAR(rb->position().x, 1.f, 1e-4f);
 
@@ -35,9 +35,9 @@ struct ForceCase {
 
 TEST_F(Bodies, ForceModesChangeVelocityAsDocumented) {
     const ForceCase cases[] = {
-        {ForceMode::Force, {10, 0, 0}, {0.1f, 0, 0}},          // 10 N / 2 kg × 0.02 s
-        {ForceMode::Acceleration, {10, 0, 0}, {0.2f, 0, 0}},   // 10 m/s² × 0.02 s
-        {ForceMode::Impulse, {0, 0, 4}, {0, 0, 2}},            // 4 N·s / 2 kg
+        {ForceMode::Force, {10, 0, 0}, {0.1f, 0, 0}},         // 10 N / 2 kg × 0.02 s
+        {ForceMode::Acceleration, {10, 0, 0}, {0.2f, 0, 0}},  // 10 m/s² × 0.02 s
+        {ForceMode::Impulse, {0, 0, 4}, {0, 0, 2}},           // 4 N·s / 2 kg
         {ForceMode::VelocityChange, {0, 3, 0}, {0, 3, 0}},
     };
     for (auto& c : cases) {
