@@ -11,10 +11,11 @@ namespace {
 // 640x360: the canvas is 1280x720 units at half a pixel each.
 class Drawing : public UiTest {
 protected:
+    virtual bool es() const { return false; }
     void SetUp() override {
         UiTest::SetUp();
         std::string why;
-        if (!gl_.open(640, 360, why)) GTEST_SKIP() << why;
+        if (!gl_.open(640, 360, why, es())) GTEST_SKIP() << why;
     }
     void TearDown() override {
         UiTest::TearDown();
@@ -109,6 +110,19 @@ TEST_F(Drawing, FilledImagesShowTheirShare) {
     expectNear(at(px, 150, 150), black, "radial bottom left");
     expectNear(at(px, 598, 125), white, "bar right end");
     expectNear(at(px, 530, 125), black, "bar beyond its share");
+}
+
+// The same shader source, compiled as GL ES 3.0 does on phones.
+class DrawingEs : public Drawing {
+protected:
+    bool es() const override { return true; }
+};
+
+TEST_F(DrawingEs, WidgetsDrawWithTheEsShader) {
+    GameObject* c = canvas();
+    image(c, "Fire", {100, 100}, {400, 200})->color = {1.f, 0.5f, 0.f, 1.f};
+    auto px = draw();
+    expectNear(at(px, 150, 100), {255, 128, 0}, "es");
 }
 
 }  // namespace

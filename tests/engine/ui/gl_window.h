@@ -13,17 +13,20 @@ namespace uitest {
 
 class GlWindow {
 public:
-    bool open(int w, int h, std::string& why) {
+    // Desktop GL 3.3 core, or GL ES 3.0 as phones have.
+    bool open(int w, int h, std::string& why, bool es = false) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(why, "SDL offscreen video");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         window_ = SDL_CreateWindow("ui", 0, 0, w, h, SDL_WINDOW_OPENGL);
         if (!window_) return fail(why, "an offscreen window");
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_) return fail(why, "a GL 3.3 context");
+        if (!context_) return fail(why, es ? "a GL ES 3.0 context" : "a GL 3.3 context");
         engine::render::setHasContext(true);
+        engine::render::setGles(es);
         engine::Screen::setSize(w, h);
         width_ = w;
         height_ = h;
@@ -31,6 +34,7 @@ public:
     }
     ~GlWindow() {
         engine::render::setHasContext(false);
+        engine::render::setGles(false);
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
     }
