@@ -32,19 +32,25 @@ engine::Component* UIControllerLink::component() const {
 }
 
 bool UIControllerLink::call(const std::string& operation) const {
-    engine::Component* ui = component();
-    if (!ui) {
-        engine::log::error("GameManager: no UIController for ", operation, "; play stays frozen");
-        return false;
+    if (engine::Component* ui = component()) {
+        engine::ReadContext ctx = engine::liveContext("GameManager");
+        try {
+            engine::Registry::get().call(*ui, operation, engine::json::array(), ctx);
+        } catch (const engine::DataError& e) {
+            engine::log::error("GameManager: ", e.what());
+            return false;
+        }
+        return true;
     }
-    engine::ReadContext ctx = engine::liveContext("GameManager");
-    try {
-        engine::Registry::get().call(*ui, operation, engine::json::array(), ctx);
-    } catch (const engine::DataError& e) {
-        engine::log::error("GameManager: ", e.what());
-        return false;
+    if (auto* screens = object ? object->getComponent<ResultScreens>() : nullptr) {
+        if (operation == "ShowLevelComplete")
+            screens->ShowLevelComplete();
+        else
+            screens->ShowLevelFailed();
+        return true;
     }
-    return true;
+    engine::log::error("GameManager: no UIController for ", operation, "; play stays frozen");
+    return false;
 }
 
 void GameManager::start() {

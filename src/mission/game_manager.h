@@ -31,15 +31,24 @@ namespace game {
 
 class PlayerScript;
 
-// The scene's interface controller, as the mission sees it: the object that carries the
-// component registered as "UIController". The result screens are reached by operation
-// name, so the mission runs (and freezes play at its end) in scenes without an interface.
+// What the mission asks of the result screens at its end. The interface controller is
+// reached by its registered name "UIController" and its operations by name; a component
+// that implements this on the same object (a training range's own screens) serves too.
+class ResultScreens {
+public:
+    virtual ~ResultScreens() = default;
+    virtual void ShowLevelComplete() = 0;
+    virtual void ShowLevelFailed() = 0;
+};
+
+// The scene's interface controller, as the mission sees it: the object named in the scene
+// that carries the "UIController" component. Without one the mission still runs, and at its
+// end freezes play and logs that there is no screen to show.
 struct UIControllerLink {
     engine::Ref<engine::GameObject> object;
 
     // The "UIController" component on the object, or nullptr.
     engine::Component* component() const;
-    explicit operator bool() const { return component() != nullptr; }
     // Calls a parameterless operation of the controller; false (logged) when there is none.
     bool call(const std::string& operation) const;
 };
