@@ -131,3 +131,42 @@ TEST_F(Queries, TerrainSurfaceIsTheHeightFieldSurface) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Queries, MeshCollidersFromCodeOrByNameAndBadMeshesReported) {
+    auto* cube = GameObject::create("Rock");
+    cube->transform().setPosition({5, 0, 0});
+    cube->transform().setLocalScale({2, 2, 2});
+    cube->addComponent<MeshCollider>()->mesh = "Cube";
+
+    auto* ramp = GameObject::create("Ramp");
+    ramp->transform().setPosition({0, 0, 5});
+    ramp->addComponent<MeshCollider>()->setMesh({{-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}}, {0, 2, 1});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({{0, 0, 0}, {1, 0, 0}}, hit));
+    EXPECT_EQ(hit.gameObject, cube);
+    EXPECT_NEAR(hit.point.x, 4.f, 1e-3f);  // the unit cube, scaled by 2
+    ASSERT_TRUE(Physics::raycast({{-0.5f, 3, 4.5f}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.gameObject, ramp);
+
+    log::clearHistory();
+    auto* broken = GameObject::create("Broken");
+    broken->addComponent<MeshCollider>()->setMesh({{0, 0, 0}}, {0, 1, 2});
+    auto* unknown = GameObject::create("Unknown");
+    unknown->addComponent<MeshCollider>()->mesh = "NoSuchMesh";
+    auto* terrain = GameObject::create("BadTerrain");
+    auto* t = terrain->addComponent<TerrainCollider>();
+    t->resolution = 4;
+    t->heights = {0.5f, 0.5f};  // needs 16
+    step();
+    EXPECT_TRUE(log::contains("Broken: triangle 0 names a vertex that does not exist"));
+    EXPECT_TRUE(log::contains("no generated mesh named \"NoSuchMesh\""));
+    EXPECT_TRUE(log::contains("BadTerrain: 2 heights given for resolution 4"));
+    EXPECT_NEAR(t->sampleHeight({1, 0, 1}), 0.f, 1e-5f);  // flat, not garbage
+}
+
+}  // namespace
+}  // namespace physics_test
