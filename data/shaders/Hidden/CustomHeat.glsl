@@ -1,7 +1,10 @@
-// Custom heat sight: night-sight amplification and grain, shown on a heat ramp instead of
-// green, under the same mask.
+// Custom heat sight: the night sight's amplification (_ColorAmplification below
+// _LuminanceThreshold), bloom (_LightTreshold), grain (_NoiseTex), zoom (_Zoom) and round
+// mask (_MaskTex), shown on a black-body ramp (black, deep red, orange, yellow, white)
+// instead of green.
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _NoiseTex;
 uniform sampler2D _MaskTex;
 uniform float _LuminanceThreshold;
@@ -10,14 +13,23 @@ uniform float _LightTreshold;
 uniform float _Zoom;
 uniform float u_time;
 layout(location = 0) out vec4 fragColor;
+
+vec3 blackBody(float t) {
+    t = clamp(t, 0.0, 1.0);
+    return vec3(smoothstep(0.0, 0.4, t), smoothstep(0.3, 0.8, t), smoothstep(0.7, 1.0, t));
+}
+
 void main() {
     vec2 p = (uv - 0.5) / max(1.0 + _Zoom, 0.01) + 0.5;
-    vec3 c = texture(_MainTex, p).rgb;
-    float lum = dot(c, vec3(0.3, 0.59, 0.11));
-    if (lum < _LuminanceThreshold) lum *= _ColorAmplification * 0.5;
-    float t = clamp(lum + _LightTreshold * 0.25, 0.0, 1.0);
-    vec3 heat = mix(vec3(0.05, 0.0, 0.3), vec3(1.0, 0.2, 0.0), smoothstep(0.1, 0.6, t));
-    heat = mix(heat, vec3(1.0, 1.0, 0.6), smoothstep(0.6, 1.0, t));
-    float grain = texture(_NoiseTex, uv * 3.0 + vec2(u_time * 5.7, u_time * 2.3)).r;
-    fragColor = vec4(heat * mix(1.0, grain, 0.25) * texture(_MaskTex, uv).rgb, 1.0);
+    float lum = dot(texture(_MainTex, p).rgb, vec3(0.299, 0.587, 0.114));
+    float gain = mix(max(_ColorAmplification, 0.0), 1.0, smoothstep(0.0, max(_LuminanceThreshold, 0.001), lum));
+    float v = clamp(lum * gain * 0.8, 0.0, 1.0);
+    v = max(v, smoothstep(1.0 - _LightTreshold, 1.0, lum));
+    vec2 grainUv = uv * vec2(_MainTex_TexelSize.z, _MainTex_TexelSize.w) / 128.0
+                   + vec2(fract(u_time * 11.3), fract(u_time * 5.9));
+    v *= 0.85 + 0.3 * texture(_NoiseTex, grainUv).r;
+    float aspect = _MainTex_TexelSize.z / max(_MainTex_TexelSize.w, 1.0);
+    vec2 m = (uv - 0.5) * vec2(aspect, 1.0) + 0.5;
+    float inside = step(0.0, m.x) * step(m.x, 1.0) * step(0.0, m.y) * step(m.y, 1.0);
+    fragColor = vec4(blackBody(v) * texture(_MaskTex, m).rgb * inside, 1.0);
 }
