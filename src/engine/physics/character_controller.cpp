@@ -31,7 +31,7 @@ std::vector<float> CharacterController::shapeKey() const {
     return {center.x, center.y, center.z, radius, height};
 }
 
-unsigned CharacterController::move(const glm::vec3& delta) {
+CollisionFlags CharacterController::move(const glm::vec3& delta) {
     if (!isActiveAndEnabled()) {
         log::error("CharacterController on ", gameObject().path(), ": move called while it is inactive");
         return CollisionNone;
@@ -41,7 +41,7 @@ unsigned CharacterController::move(const glm::vec3& delta) {
     if (!shape_ || !object_) return CollisionNone;
     if (glm::length(delta) < minMoveDistance) {
         velocity_ = glm::vec3(0.f);
-        return flags_;
+        return CollisionFlags(flags_);
     }
 
     // The skin is the gap we keep to everything we stop against, so that resting on the
@@ -172,7 +172,7 @@ unsigned CharacterController::move(const glm::vec3& delta) {
     velocity_ = dt > 0 ? moved / dt : glm::vec3(0.f);
     flags_ = flags;
     onWalkable_ = walkable;
-    return flags;
+    return CollisionFlags(flags);
 }
 
 bool CharacterController::simpleMove(const glm::vec3& speed) {

@@ -26,13 +26,13 @@ public:
     float minMoveDistance = 0.001f;
 
     // Moves by delta (world units), colliding and sliding. Returns where it touched.
-    unsigned move(const glm::vec3& delta);
+    CollisionFlags move(const glm::vec3& delta);
     // Walks at speed (units per second, y ignored) for this frame, falling under gravity.
     // Returns isGrounded().
     bool simpleMove(const glm::vec3& speed);
 
     bool isGrounded() const { return (flags_ & CollisionBelow) != 0; }
-    unsigned collisionFlags() const { return flags_; }
+    CollisionFlags collisionFlags() const { return CollisionFlags(flags_); }
     glm::vec3 velocity() const { return velocity_; }
 
     static void describe(Describe<CharacterController>& d);
