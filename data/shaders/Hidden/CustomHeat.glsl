@@ -30,6 +30,5 @@ void main() {
     v *= 0.85 + 0.3 * texture(_NoiseTex, grainUv).r;
     float aspect = _MainTex_TexelSize.z / max(_MainTex_TexelSize.w, 1.0);
     vec2 m = (uv - 0.5) * vec2(aspect, 1.0) + 0.5;
-    float inside = step(0.0, m.x) * step(m.x, 1.0) * step(0.0, m.y) * step(m.y, 1.0);
-    fragColor = vec4(blackBody(v) * texture(_MaskTex, m).rgb * inside, 1.0);
+    fragColor = vec4(blackBody(v) * texture(_MaskTex, m).rgb, 1.0);
 }

@@ -1,0 +1,102 @@
+// The sight modes as a player sees them, on the real renderer: what each does to a view of a
+// soldier on open ground.
+#include <gtest/gtest.h>
+
+#include "vision/custom_heat.h"
+#include "vision/heat_vision.h"
+#include "vision/nightvision.h"
+#include "vision/thermal_vision.h"
+#include "vision/vision_fixture.h"
+#include "vision/vision_textures.h"
+
+using namespace engine;
+using namespace game;
+using visiontest::luminance;
+
+namespace {
+
+class SightModes : public visiontest::SightTest {};
+
+TEST_F(SightModes, ThermalAndHeatMakeTheSoldierBurnAgainstColdGround) {
+    Camera* cam = range();
+    soldier({0, 0, 12});
+    frame();  // starts everything
+    const glm::vec3 body{0, 1.25f, 12}, groundBeside{1.6f, 0, 12};
+
+    auto px = frame();
+    shot(px, "plain");
+    glm::vec3 plainBody = colourAt(px, cam, body), plainGround = colourAt(px, cam, groundBeside);
+    EXPECT_LT(luminance(plainBody), luminance(plainGround) + 0.15f) << "the uniform is not bright by day";
+
+    auto* thermal = cam->gameObject().addComponent<ThermalVision>();
+    px = frame();
+    shot(px, "thermal");
+    glm::vec3 hotBody = colourAt(px, cam, body), coldGround = colourAt(px, cam, groundBeside);
+    EXPECT_GT(luminance(hotBody), 0.85f);
+    EXPECT_GT(luminance(hotBody), luminance(coldGround) + 0.6f);
+    EXPECT_GT(coldGround.b, coldGround.g) << "cold ground reads in the palette's blues and violets";
+
+    thermal->setEnabled(false);
+    auto* heat = cam->gameObject().addComponent<HeatVision>();
+    px = frame();
+    shot(px, "heat");
+    hotBody = colourAt(px, cam, body);
+    coldGround = colourAt(px, cam, groundBeside);
+    EXPECT_GT(hotBody.r, 0.8f);
+    EXPECT_LT(hotBody.b, 0.2f);
+    EXPECT_GT(coldGround.b, coldGround.r + 0.3f);
+
+    heat->setEnabled(false);
+    px = frame();
+    EXPECT_TRUE(rendertest::near(colourAt(px, cam, body), plainBody, 0.03f)) << "the glow goes with the mode";
+}
+
+TEST_F(SightModes, NightVisionIsGreenAndMaskedToTheScope) {
+    Camera* cam = range();
+    soldier({0, 0, 12});
+    cam->backgroundColor = {0.05f, 0.06f, 0.1f, 1};  // a night sky
+    auto* settings = GameObject::create("Night")->addComponent<RenderSettings>();
+    settings->ambientLight = settings->ambientGroundColor = glm::vec4(0.05f, 0.05f, 0.07f, 1);
+    GameObject::find("Sun")->getComponent<Light>()->intensity = 0.15f;
+    auto* night = cam->gameObject().addComponent<Nightvision>();
+    night->_NoiseTex = vision::noiseTexture();
+    night->_MaskTex = vision::scopeMaskTexture();
+    frame();
+    auto px = frame();
+    shot(px, "night");
+
+    glm::vec3 centre = at(px, 80, 60), ground = colourAt(px, cam, {1.6f, 0, 12});
+    for (glm::vec3 c : {centre, ground}) {
+        EXPECT_GT(c.g, 0.15f) << "dark parts amplified";
+        EXPECT_GT(c.g, 1.8f * c.r);
+        EXPECT_GT(c.g, 1.8f * c.b);
+    }
+    int w = display->width(), h = display->height();
+    for (glm::ivec2 corner : {glm::ivec2(1, 1), glm::ivec2(w - 2, 1), glm::ivec2(1, h - 2), glm::ivec2(w - 2, h - 2)})
+        EXPECT_LT(luminance(at(px, corner.x, corner.y)), 0.02f) << "corner " << corner.x << "," << corner.y;
+    // The mask is round on a wide screen: the sides at mid-height are dark too.
+    EXPECT_LT(luminance(at(px, 2, h / 2)), 0.02f);
+
+    // Without its textures the sight still draws, unmasked and without grain.
+    night->_NoiseTex = nullptr;
+    night->_MaskTex = nullptr;
+    px = frame();
+    EXPECT_GT(at(px, 1, 1).g, 0.1f);
+}
+
+TEST_F(SightModes, CustomHeatShowsTheNightSightOnAHeatRamp) {
+    Camera* cam = range();
+    soldier({0, 0, 12});
+    auto* custom = cam->gameObject().addComponent<CustomHeat>();
+    custom->_NoiseTex = vision::noiseTexture();
+    custom->_MaskTex = vision::scopeMaskTexture();
+    frame();
+    auto px = frame();
+    shot(px, "custom_heat");
+    glm::vec3 body = colourAt(px, cam, {0, 1.25f, 12});
+    EXPECT_GT(body.r, body.b + 0.3f) << "warm, not green";
+    EXPECT_GE(body.r, body.g);
+    EXPECT_LT(luminance(at(px, 1, 1)), 0.02f);
+}
+
+}  // namespace
