@@ -12,7 +12,9 @@ float heatOf(vec3 c) {
     float hi = max(c.r, max(c.g, c.b));
     float lo = min(c.r, min(c.g, c.b));
     float saturation = hi > 0.001 ? (hi - lo) / hi : 0.0;
-    return lum * (1.0 - 0.65 * saturation);
+    // Blue reads coldest of all: the open sky is the coldest thing a sensor sees.
+    float blueness = clamp(c.b - max(c.r, c.g), 0.0, 0.5);
+    return lum * (1.0 - 0.65 * saturation) * (1.0 - 1.6 * blueness);
 }
 
 vec3 palette(float t) {
