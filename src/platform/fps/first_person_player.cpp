@@ -11,13 +11,24 @@
 #include "platform/fps/physics_access.h"
 #include "platform/fps/touch_look.h"
 #include "platform/fps/weapon_holder.h"
+#include "platform/fps/weapon_item.h"
 
 namespace platform::fps {
 
 const InputActions* FirstPersonPlayer::actions() const {
-    for (auto& c : gameObject().components())
-        if (auto* a = dynamic_cast<const InputActions*>(c.get()); a && !c->destroyed()) return a;
-    return nullptr;
+    // The enabled filler wins: the desktop stand-in steps aside for the game's own mapping.
+    const InputActions* any = nullptr;
+    for (auto& c : gameObject().components()) {
+        auto* a = dynamic_cast<const InputActions*>(c.get());
+        if (!a || c->destroyed()) continue;
+        if (auto* b = dynamic_cast<const engine::Behaviour*>(c.get()); !b || b->enabled()) return a;
+        if (!any) any = a;
+    }
+    return any;
+}
+
+WeaponItem* FirstPersonPlayer::currentWeapon() const {
+    return weaponHolder ? weaponHolder->currentItem() : nullptr;
 }
 
 float FirstPersonPlayer::degreesPerLookUnit() const {

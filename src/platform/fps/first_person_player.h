@@ -17,6 +17,7 @@ struct InputActions;
 class CameraRig;
 class Ironsights;
 class WeaponHolder;
+class WeaponItem;
 class TouchLook;
 class FpsCameraController;
 
@@ -50,8 +51,10 @@ public:
     engine::Task Die();
 
     bool controlsEnabled() const { return !dead && !restarting; }
-    // The action record on this object, or nullptr.
+    // The action record on this object (the enabled filler first), or nullptr.
     const InputActions* actions() const;
+    // The weapon in hand, whose data the HUD shows; nullptr when none.
+    WeaponItem* currentWeapon() const;
     glm::vec3 velocity() const { return velocity_; }
     bool grounded() const { return grounded_; }
     bool crouching() const { return crouching_; }

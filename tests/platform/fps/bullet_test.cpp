@@ -1,5 +1,6 @@
 // Bullets: flight with drop, the segment rays, what they strike.
 #include "fps_fixture.h"
+#include "engine/data/prefab.h"
 #include "platform/fps/bullet.h"
 
 namespace fpstest {
@@ -39,6 +40,21 @@ TEST_F(BulletTest, DamagesThePlayerButNeverItsShooter) {
     seconds(0.5);
     EXPECT_FLOAT_EQ(p.fp->hitPoints, 93);
     EXPECT_FLOAT_EQ(s.damage->hitPoints, 100);
+}
+
+TEST_F(BulletTest, TheTemplateFliesAlongTheDirectionGivenAfterItWasMade) {
+    ground();
+    Player p = player({0, 0, 0});
+    Soldier s = soldier({-20, 0, 20}, 135.f);
+    step(2);
+    // As the rifle does it: made at the eye with the camera's rotation, then pointed.
+    glm::vec3 eye = p.camera->transform().position();
+    auto* b = engine::instantiate("bullet", eye, p.camera->transform().rotation());
+    ASSERT_NE(b, nullptr);
+    b->transform().lookAt(s.head->transform().position());
+    seconds(0.5);
+    EXPECT_TRUE(s.damage->dead) << "a head shot from the template round";
+    EXPECT_FLOAT_EQ(p.fp->hitPoints, 100) << "the player's round leaves through the player's own capsule";
 }
 
 }  // namespace
