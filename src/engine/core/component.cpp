@@ -9,6 +9,8 @@
 
 namespace engine {
 
+bool detail::isDestroyed(const Component* c) { return c->destroyed(); }
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 std::string Component::typeName() const { return typeNameOf(typeid(*this)); }

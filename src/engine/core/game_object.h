@@ -18,6 +18,8 @@ class Behaviour;
 class Scene;
 
 namespace detail {
+// Defined with Component (this header cannot see its members).
+bool isDestroyed(const Component* c);
 // Whether a component can be a T, remembered per concrete class: searches by type walk
 // every object of a scene each frame, and a failing dynamic_cast per object is what cost
 // the most there. Only a "yes" still pays for the cast.
@@ -77,14 +79,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (!c->destroyed_ && detail::mayBe<T>(c.get())) return dynamic_cast<T*>(c.get());
+            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) return dynamic_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!c->destroyed_ && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
+            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
         return out;
     }
     template <class T>
@@ -139,7 +141,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (!c->destroyed_ && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
+            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
     void refreshActive(bool parentActive);
