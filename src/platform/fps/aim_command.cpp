@@ -19,26 +19,34 @@ using engine::automation::CommandError;
 using json = engine::automation::json;
 
 constexpr int kDefaultMaxFrames = 600;
-constexpr float kTurnSpeed = 360.f;    // degrees per second, a quick flick
-constexpr float kOnTarget = 0.01f;     // degrees between the view's centre and the target
+constexpr float kTurnSpeed = 360.f;  // degrees per second, a quick flick
+constexpr float kOnTarget = 0.01f;   // degrees between the view's centre and the target
 
-float yawOf(glm::vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
-float pitchOf(glm::vec3 d) { return glm::degrees(std::asin(std::clamp(d.y, -1.f, 1.f))); }
+float yawOf(glm::vec3 d) {
+    return glm::degrees(std::atan2(d.x, d.z));
+}
+float pitchOf(glm::vec3 d) {
+    return glm::degrees(std::asin(std::clamp(d.y, -1.f, 1.f)));
+}
 
 void aim(const json& c, json& reply) {
     engine::GameObject& target = engine::automation::objectAt(c);
-    long long maxFrames = c.contains("max_frames") ? engine::automation::intField(c, "max_frames") : kDefaultMaxFrames;
-    if (maxFrames < 1 || maxFrames > 100000) throw CommandError("field \"max_frames\" must be from 1 to 100000");
+    long long maxFrames =
+        c.contains("max_frames") ? engine::automation::intField(c, "max_frames") : kDefaultMaxFrames;
+    if (maxFrames < 1 || maxFrames > 100000)
+        throw CommandError("field \"max_frames\" must be from 1 to 100000");
     auto* player = engine::findObjectOfType<FirstPersonPlayer>();
     if (!player) throw CommandError("no first-person player in the scene");
-    if (!player->cameraRig || !player->cameraRig->mainCamera) throw CommandError("the player has no main camera");
+    if (!player->cameraRig || !player->cameraRig->mainCamera)
+        throw CommandError("the player has no main camera");
     engine::GameObject& cam = *player->cameraRig->mainCamera;
     auto* controller = cam.getComponent<FpsCameraController>();
     const std::string path = c["path"].get<std::string>();
     const double dt = engine::options().dt > 0 ? engine::options().dt : 1.0 / 60.0;
 
     for (long long frames = 0;; frames++) {
-        if (!target.activeInHierarchy() && frames > 0) throw CommandError("the object at " + path + " went away while aiming");
+        if (!target.activeInHierarchy() && frames > 0)
+            throw CommandError("the object at " + path + " went away while aiming");
         engine::Ray ray = view::centreRay(cam);
         glm::vec3 to = aimPoint(target) - ray.origin;
         if (glm::length(to) < 1e-3f) throw CommandError("the object at " + path + " is at the player's eye");
@@ -93,6 +101,8 @@ glm::vec3 aimPoint(engine::GameObject& target) {
     return target.transform().position();
 }
 
-void registerAimCommand() { engine::automation::registerCommand("aim", aim); }
+void registerAimCommand() {
+    engine::automation::registerCommand("aim", aim);
+}
 
 }  // namespace platform::fps

@@ -13,8 +13,8 @@ namespace platform::fps {
 
 class Bullet : public engine::Behaviour {
 public:
-    float speed = 600.f;        // metres per second at the muzzle
-    float gravityScale = 1.f;   // times 9.81 m/s² of drop
+    float speed = 600.f;       // metres per second at the muzzle
+    float gravityScale = 1.f;  // times 9.81 m/s² of drop
     float damage = 100.f;
     bool fromPlayer = true;
     float maxDistance = 2000.f;

@@ -26,7 +26,8 @@ void setCameraEnabled(engine::GameObject& c, bool on) {
 
 engine::Ray centreRay(engine::GameObject& c) {
     if (auto* cam = c.getComponent<engine::Camera>())
-        return cam->screenPointToRay({float(engine::Screen::width() / 2), float(engine::Screen::height() / 2)});
+        return cam->screenPointToRay(
+            {float(engine::Screen::width() / 2), float(engine::Screen::height() / 2)});
     return engine::Ray{c.transform().position(), glm::normalize(c.transform().forward())};
 }
 

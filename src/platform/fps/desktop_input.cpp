@@ -7,9 +7,15 @@
 namespace platform::fps {
 
 namespace {
-float axis(const char* name) { return engine::Input::hasAxis(name) ? engine::Input::getAxis(name) : 0.f; }
-bool held(const char* name) { return engine::Input::hasAxis(name) && engine::Input::getButton(name); }
-bool pressed(const char* name) { return engine::Input::hasAxis(name) && engine::Input::getButtonDown(name); }
+float axis(const char* name) {
+    return engine::Input::hasAxis(name) ? engine::Input::getAxis(name) : 0.f;
+}
+bool held(const char* name) {
+    return engine::Input::hasAxis(name) && engine::Input::getButton(name);
+}
+bool pressed(const char* name) {
+    return engine::Input::hasAxis(name) && engine::Input::getButtonDown(name);
+}
 }  // namespace
 
 void DesktopInput::start() {

@@ -59,7 +59,8 @@ void FirstPersonPlayer::update() {
         if (a) {
             float pad = degreesPerLookUnit();
             look_.x = a->lookX * pad + a->lookInput.x * lookAxisSpeed * dt;
-            look_.y = (a->lookY * pad + a->lookInput.y * lookAxisSpeed * dt) * float(a->yAxisInvertMultiplier);
+            look_.y =
+                (a->lookY * pad + a->lookInput.y * lookAxisSpeed * dt) * float(a->yAxisInvertMultiplier);
         }
         look_ += injected_ * degreesPerLookUnit();
     }
@@ -90,8 +91,10 @@ void FirstPersonPlayer::move(const InputActions* a, float dt) {
     glm::vec3 horizontal = (right * in.x + fwd * in.y) * speed;
 
     float vy = velocity_.y;
-    if (grounded_ && wantJump && !crouching_) vy = jumpSpeed;
-    else vy -= gravity * dt;
+    if (grounded_ && wantJump && !crouching_)
+        vy = jumpSpeed;
+    else
+        vy -= gravity * dt;
     velocity_ = glm::vec3(horizontal.x, vy, horizontal.z);
 
     glm::vec3 before = transform().position();
@@ -115,8 +118,10 @@ void FirstPersonPlayer::ApplyDamage(float amount) {
     if (hitPoints > 0.f) return;
     dead = true;
     engine::log::info("player killed");
-    if (gameObject().activeInHierarchy()) startSequence("Die", Die());
-    else notifyDeath();
+    if (gameObject().activeInHierarchy())
+        startSequence("Die", Die());
+    else
+        notifyDeath();
 }
 
 void FirstPersonPlayer::HealPlayer(float amount) {

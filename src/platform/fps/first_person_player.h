@@ -37,7 +37,7 @@ public:
     float lookSensitivity = 0.15f;  // degrees of turn per unit of touch-pad look
     float lookAxisSpeed = 150.f;    // degrees per second at full look-stick deflection
     float deathSinkTime = 1.5f;
-    float deathEyeHeight = 0.25f;   // the view's height above the feet once fallen
+    float deathEyeHeight = 0.25f;  // the view's height above the feet once fallen
 
     engine::Ref<CameraRig> cameraRig;
     engine::Ref<Ironsights> ironsights;

@@ -11,7 +11,9 @@
 
 namespace platform::fps {
 
-glm::vec3 FpsCameraController::characterVelocity() const { return player ? player->velocity() : glm::vec3(0.f); }
+glm::vec3 FpsCameraController::characterVelocity() const {
+    return player ? player->velocity() : glm::vec3(0.f);
+}
 
 void FpsCameraController::showGun(bool visible) {
     gunVisible = visible;

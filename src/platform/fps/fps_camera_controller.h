@@ -18,20 +18,20 @@ class FpsCameraController : public engine::Behaviour {
 public:
     float sensitivityXMultiplier = 1.f;
     float sensitivityYMultiplier = 1.f;
-    bool aimNoise = false;         // sway the view slightly (zoomed)
-    float noiseAmount = 0.06f;     // degrees
-    float noiseSpeed = 0.35f;      // cycles per second
-    float kick = 0.f;              // vertical kick to apply, taken at the next frame
-    float kickScale = 0.3f;        // degrees of view raise per unit of kick
-    float kickRecovery = 5.f;      // per second
+    bool aimNoise = false;            // sway the view slightly (zoomed)
+    float noiseAmount = 0.06f;        // degrees
+    float noiseSpeed = 0.35f;         // cycles per second
+    float kick = 0.f;                 // vertical kick to apply, taken at the next frame
+    float kickScale = 0.3f;           // degrees of view raise per unit of kick
+    float kickRecovery = 5.f;         // per second
     glm::vec3 cameraRollOffset{0.f};  // degrees; eases back to zero
     float rollRecovery = 4.f;
     bool gunVisible = true;
     float minPitch = -85.f;
     float maxPitch = 85.f;
-    float pitch = 0.f;             // degrees, up positive
-    glm::vec2 rotationChange{0.f};    // last frame's turn (x: pitch as Euler x, y: yaw), degrees
-    glm::vec3 moveDirection{0.f};     // the player's movement input (x right, z forward)
+    float pitch = 0.f;              // degrees, up positive
+    glm::vec2 rotationChange{0.f};  // last frame's turn (x: pitch as Euler x, y: yaw), degrees
+    glm::vec3 moveDirection{0.f};   // the player's movement input (x right, z forward)
     engine::Ref<FirstPersonPlayer> player;
     engine::Ref<engine::GameObject> weaponCamera;
 

@@ -45,7 +45,8 @@ bool deliverHit(engine::GameObject& struck, const HitInfo& hit) {
 void spawnImpact(const std::string& prefab, glm::vec3 point, glm::vec3 normal, float lifetime) {
     if (prefab.empty()) return;
     glm::quat facing(1.f, 0.f, 0.f, 0.f);
-    if (auto* puff = engine::instantiate(prefab, point + normal * 0.02f, facing)) engine::destroy(puff, lifetime);
+    if (auto* puff = engine::instantiate(prefab, point + normal * 0.02f, facing))
+        engine::destroy(puff, lifetime);
 }
 
 }  // namespace platform::fps

@@ -80,7 +80,8 @@ void HitscanRifle::Zoom() {
 void HitscanRifle::ZoomToggle() {
     if (!Active) return;
     zooming = true;
-    if (zoomIndex < int(zoomFovs.size()) - 1) zoomIndex++;
+    if (zoomIndex < int(zoomFovs.size()) - 1)
+        zoomIndex++;
     else {
         zooming = false;
         zoomIndex = 0;
@@ -89,14 +90,17 @@ void HitscanRifle::ZoomToggle() {
 
 void HitscanRifle::ZoomDelta(int plus) {
     if (!Active) return;
-    if (plus >= 1 && zoomIndex < int(zoomFovs.size()) - 1) zoomIndex++;
-    else if (plus <= 0 && zoomIndex > 0) zoomIndex--;
+    if (plus >= 1 && zoomIndex < int(zoomFovs.size()) - 1)
+        zoomIndex++;
+    else if (plus <= 0 && zoomIndex > 0)
+        zoomIndex--;
 }
 
 void HitscanRifle::update() {
     if (!Active || !mainCamera) return;
-    float target = (zooming && !zoomFovs.empty()) ? zoomFovs[std::clamp(zoomIndex, 0, int(zoomFovs.size()) - 1)]
-                                                  : normalFov_;
+    float target = (zooming && !zoomFovs.empty())
+                       ? zoomFovs[std::clamp(zoomIndex, 0, int(zoomFovs.size()) - 1)]
+                       : normalFov_;
     float fov = view::fieldOfView(*mainCamera);
     fov += (target - fov) * std::min(1.f, 12.f * engine::Time::deltaTime());
     view::setFieldOfView(*mainCamera, fov);

@@ -19,7 +19,7 @@ public:
     bool Active = true;
     float damage = 100.f;
     float range = 1500.f;
-    float fireRate = 0.9f;     // seconds between shots (the bolt)
+    float fireRate = 0.9f;  // seconds between shots (the bolt)
     int clip = 5;
     int clipSize = 5;
     float reloadTime = 2.f;

@@ -16,8 +16,10 @@ void Ironsights::setNextFov(float degrees) {
 
 void Ironsights::start() {
     if (!mainCamera) {
-        if (auto* rig = gameObject().getComponentInParent<CameraRig>()) mainCamera = rig->mainCamera;
-        else if (auto* rig2 = gameObject().getComponentInChildren<CameraRig>(true)) mainCamera = rig2->mainCamera;
+        if (auto* rig = gameObject().getComponentInParent<CameraRig>())
+            mainCamera = rig->mainCamera;
+        else if (auto* rig2 = gameObject().getComponentInChildren<CameraRig>(true))
+            mainCamera = rig2->mainCamera;
     }
     if (mainCamera && settled_) nextFov_ = view::fieldOfView(*mainCamera);
 }

@@ -10,7 +10,7 @@ namespace platform::fps {
 class Ironsights : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> mainCamera;  // the main camera object; found at start
-    float fovSpeed = 8.f;  // fraction per second of the remaining difference
+    float fovSpeed = 8.f;                        // fraction per second of the remaining difference
 
     float nextFov() const { return nextFov_; }
     void setNextFov(float degrees);

@@ -61,7 +61,9 @@ void NightVisionFilter::onRenderImage(engine::RenderTexture& source, engine::Ren
     engine::Graphics::blit(&source, &destination, material_.get());
 }
 
-void NightVisionFilter::onDisable() { material_.reset(); }
+void NightVisionFilter::onDisable() {
+    material_.reset();
+}
 
 ENGINE_REGISTER(NightVisionFilter)
 void NightVisionFilter::describe(engine::Describe<NightVisionFilter>& d) {
@@ -89,6 +91,8 @@ void MotionBlur::onDisable() {
 }
 
 ENGINE_REGISTER(MotionBlur)
-void MotionBlur::describe(engine::Describe<MotionBlur>& d) { d.field("blurAmount", &MotionBlur::blurAmount); }
+void MotionBlur::describe(engine::Describe<MotionBlur>& d) {
+    d.field("blurAmount", &MotionBlur::blurAmount);
+}
 
 }  // namespace platform::fps

@@ -15,15 +15,17 @@ bool under(const engine::GameObject* o, const engine::GameObject* root) {
 }
 }  // namespace
 
-unsigned defaultMask() { return engine::Physics::DefaultRaycastLayers; }
+unsigned defaultMask() {
+    return engine::Physics::DefaultRaycastLayers;
+}
 
 unsigned layerBit(const char* layerName) {
     int i = engine::ProjectSettings::get().layerIndex(layerName);
     return i < 0 ? 0u : (1u << unsigned(i));
 }
 
-bool raycast(const engine::Ray& ray, float maxDistance, unsigned mask, Hit& hit, const engine::GameObject* ignoreA,
-             const engine::GameObject* ignoreB) {
+bool raycast(const engine::Ray& ray, float maxDistance, unsigned mask, Hit& hit,
+             const engine::GameObject* ignoreA, const engine::GameObject* ignoreB) {
     for (auto& h : engine::Physics::raycastAll(ray, maxDistance, mask, engine::QueryTriggers::Ignore)) {
         if (!h.gameObject || under(h.gameObject, ignoreA) || under(h.gameObject, ignoreB)) continue;
         hit.object = h.gameObject;

@@ -11,9 +11,9 @@ public:
     virtual void SetActive(bool active) = 0;  // in hand or put away (shows/hides its object)
     virtual void Shoot() = 0;
     virtual void Reload() = 0;
-    virtual void Zoom() = 0;                  // scope up or down
-    virtual void ZoomToggle() = 0;            // step through the zoom list
-    virtual void ZoomDelta(int plus) = 0;     // one zoom step in (plus > 0) or out
+    virtual void Zoom() = 0;               // scope up or down
+    virtual void ZoomToggle() = 0;         // step through the zoom list
+    virtual void ZoomDelta(int plus) = 0;  // one zoom step in (plus > 0) or out
     // For the HUD's ammunition bar.
     virtual int roundsInClip() const = 0;
     virtual int roundsPerClip() const = 0;

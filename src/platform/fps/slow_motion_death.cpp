@@ -15,10 +15,12 @@ engine::Ref<SlowMotionDeath>& current() {
 }
 }  // namespace
 
-bool SlowMotionDeath::running() { return current() && !current()->finished; }
+bool SlowMotionDeath::running() {
+    return current() && !current()->finished;
+}
 
-SlowMotionDeath* SlowMotionDeath::begin(engine::GameObject* target, glm::vec3 impactPoint, glm::vec3 direction,
-                                        float slowScale, float duration) {
+SlowMotionDeath* SlowMotionDeath::begin(engine::GameObject* target, glm::vec3 impactPoint,
+                                        glm::vec3 direction, float slowScale, float duration) {
     if (running()) return nullptr;
     // Only from play: a frozen game (pause, result screen) is not slowed down.
     if (engine::Time::timeScale() != 1.f) return nullptr;
@@ -57,7 +59,8 @@ void SlowMotionDeath::restore() {
 
 void SlowMotionDeath::lateUpdate() {
     // Rides from a few metres behind the impact toward it, looking at the soldier.
-    float k = duration > 0.f ? std::clamp(float(engine::Time::realTime() - startReal_) / duration, 0.f, 1.f) : 1.f;
+    float k =
+        duration > 0.f ? std::clamp(float(engine::Time::realTime() - startReal_) / duration, 0.f, 1.f) : 1.f;
     glm::vec3 from = impactPoint - bulletDirection * 6.f + glm::vec3(0.f, 0.4f, 0.f);
     glm::vec3 to = impactPoint - bulletDirection * 1.8f + glm::vec3(0.f, 0.25f, 0.f);
     transform().setPosition(from + (to - from) * (1.f - (1.f - k) * (1.f - k)));

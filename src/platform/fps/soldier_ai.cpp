@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/anim/animation.h"
 #include "platform/fps/anim_access.h"
 #include "platform/fps/bullet.h"
 #include "platform/fps/camera_rig.h"
@@ -17,21 +17,28 @@
 namespace platform::fps {
 
 namespace {
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0.f, v.z};
+}
 
 // Where a soldier aims and looks: the player's eyes, or its chest.
 glm::vec3 eyesOf(const FirstPersonPlayer& p) {
     if (p.cameraRig) return p.cameraRig->transform().position();
     return p.transform().position() + glm::vec3(0.f, 1.6f, 0.f);
 }
-glm::vec3 chestOf(const FirstPersonPlayer& p) { return p.transform().position() + glm::vec3(0.f, 1.2f, 0.f); }
+glm::vec3 chestOf(const FirstPersonPlayer& p) {
+    return p.transform().position() + glm::vec3(0.f, 1.2f, 0.f);
+}
 }  // namespace
 
-glm::vec3 SoldierAI::eyePosition() const { return transform().position() + glm::vec3(0.f, eyeHeight, 0.f); }
+glm::vec3 SoldierAI::eyePosition() const {
+    return transform().position() + glm::vec3(0.f, eyeHeight, 0.f);
+}
 
 FirstPersonPlayer* SoldierAI::findPlayer() {
     if (player) return player.get();
-    if (auto* go = engine::GameObject::findWithTag("Player")) player = go->getComponentInParent<FirstPersonPlayer>();
+    if (auto* go = engine::GameObject::findWithTag("Player"))
+        player = go->getComponentInParent<FirstPersonPlayer>();
     return player.get();
 }
 
@@ -58,7 +65,9 @@ void SoldierAI::start() {
     state = huntPlayer ? Hunt : waypoints.empty() ? Guard : Patrol;
 }
 
-void SoldierAI::onDisable() { burstLeft_ = 0; }
+void SoldierAI::onDisable() {
+    burstLeft_ = 0;
+}
 
 void SoldierAI::setClip(const char* clip) {
     if (clip_ == clip) return;
@@ -92,7 +101,8 @@ void SoldierAI::fallOnly(float dt) {
 }
 
 void SoldierAI::fireAt(const FirstPersonPlayer& target) {
-    glm::vec3 from = muzzle ? muzzle->transform().position() : eyePosition() + flat(transform().forward()) * 0.6f;
+    glm::vec3 from =
+        muzzle ? muzzle->transform().position() : eyePosition() + flat(transform().forward()) * 0.6f;
     glm::vec3 aim = chestOf(target) - from;
     float dist = glm::length(aim);
     if (dist < 1e-3f) return;

@@ -20,19 +20,19 @@ public:
 
     bool huntPlayer = false;
     float sightDistance = 60.f;
-    float fieldOfView = 120.f;       // degrees, whole cone
+    float fieldOfView = 120.f;  // degrees, whole cone
     float eyeHeight = 1.6f;
     std::vector<engine::Ref<engine::GameObject>> waypoints;
     float patrolSpeed = 1.5f;
     float runSpeed = 4.f;
-    float turnSpeed = 240.f;         // degrees per second
+    float turnSpeed = 240.f;  // degrees per second
     float firingRange = 35.f;
     float reactionDelay = 0.6f;
     int burstCount = 3;
     float burstInterval = 0.15f;
     float burstPause = 1.6f;
-    float spreadDegrees = 0.8f;      // at close range
-    float accuracyFalloff = 15.f;    // metres over which the spread grows by that much again
+    float spreadDegrees = 0.8f;    // at close range
+    float accuracyFalloff = 15.f;  // metres over which the spread grows by that much again
     float bulletDamage = 4.f;
     float bulletSpeed = 250.f;
     float gravity = 20.f;

@@ -3,6 +3,8 @@
 namespace platform::fps {
 
 ENGINE_REGISTER(TouchLook)
-void TouchLook::describe(engine::Describe<TouchLook>& d) { d.field("sensitivity", &TouchLook::sensitivity); }
+void TouchLook::describe(engine::Describe<TouchLook>& d) {
+    d.field("sensitivity", &TouchLook::sensitivity);
+}
 
 }  // namespace platform::fps

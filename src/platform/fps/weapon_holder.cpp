@@ -69,7 +69,8 @@ void WeaponHolder::placeLowered(int index, float amount) {
     GameObject* go = weaponObject(index);
     if (!go) return;
     glm::vec3 rest = restPosition(index);
-    go->transform().setLocalPosition(rest - glm::vec3(0.f, lowerDistance * std::clamp(amount, 0.f, 1.f), 0.f));
+    go->transform().setLocalPosition(rest -
+                                     glm::vec3(0.f, lowerDistance * std::clamp(amount, 0.f, 1.f), 0.f));
 }
 
 void WeaponHolder::putAway(int index) {
@@ -95,8 +96,8 @@ engine::Task WeaponHolder::SelectWeapon(int index, bool offhandThrow, bool endOf
         if (index >= 0 && index < int(weaponOrder.size()) && index <= maxWeapons)
             engine::log::info("WeaponHolder: weapon ", index, " is not carried");
         else
-            engine::log::error("WeaponHolder: no selectable weapon at list entry ", index,
-                               " (list of ", weaponOrder.size(), ", maximum ", maxWeapons, ")");
+            engine::log::error("WeaponHolder: no selectable weapon at list entry ", index, " (list of ",
+                               weaponOrder.size(), ", maximum ", maxWeapons, ")");
         co_return;
     }
     if (index == currentWeapon && !offhandThrow && !endOffhand) {
@@ -166,8 +167,10 @@ void WeaponHolder::update() {
     const InputActions* a = player_->actions();
     if (!a) return;
     int wanted = -1;
-    if (a->selectNextPress) wanted = nextCarried(1);
-    else if (a->selectPrevPress) wanted = nextCarried(-1);
+    if (a->selectNextPress)
+        wanted = nextCarried(1);
+    else if (a->selectPrevPress)
+        wanted = nextCarried(-1);
     else
         for (int slot = 0; slot <= 9; slot++)
             if (a->selectWeapPress(slot)) {

@@ -16,12 +16,12 @@ class FirstPersonPlayer;
 class WeaponHolder : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::GameObject>> weaponOrder;
-    int firstWeapon = 1;    // raised when the scene starts
-    int maxWeapons = 8;     // highest list index the player may select
-    int backupWeapon = 0;   // taken when the first weapon is not carried
-    float switchTime = 0.5f;   // seconds for lowering plus raising
+    int firstWeapon = 1;          // raised when the scene starts
+    int maxWeapons = 8;           // highest list index the player may select
+    int backupWeapon = 0;         // taken when the first weapon is not carried
+    float switchTime = 0.5f;      // seconds for lowering plus raising
     float lowerDistance = 0.35f;  // how far a weapon drops out of view while switching
-    int currentWeapon = -1;    // list index in hand, -1 none
+    int currentWeapon = -1;       // list index in hand, -1 none
     bool switching = false;
 
     // The timed selection: lowers the current weapon, then raises weapon `index`.

@@ -11,13 +11,13 @@ class RifleControls;
 
 class WeaponItem : public engine::Behaviour {
 public:
-    bool haveWeapon = false;       // the player carries this weapon
-    float meleeSwingDelay = 0.f;   // seconds between swings; 0 for guns
-    bool unarmed = false;          // bare hands or knife: no ammunition to show
-    int bulletsLeft = 0;           // rounds left in the clip (kept from the rifle when it has one)
+    bool haveWeapon = false;      // the player carries this weapon
+    float meleeSwingDelay = 0.f;  // seconds between swings; 0 for guns
+    bool unarmed = false;         // bare hands or knife: no ammunition to show
+    int bulletsLeft = 0;          // rounds left in the clip (kept from the rifle when it has one)
     int clipSize = 0;
-    float meleeDamage = 50.f;      // melee weapons: damage of one swing
-    float meleeRange = 2.2f;       // and how far it reaches
+    float meleeDamage = 50.f;  // melee weapons: damage of one swing
+    float meleeRange = 2.2f;   // and how far it reaches
 
     bool isMelee() const { return unarmed || meleeSwingDelay != 0.f; }
     // The rifle on this weapon object, if it is a gun.

@@ -1,7 +1,8 @@
 // Bullets: flight with drop, the segment rays, what they strike.
-#include "fps_fixture.h"
-#include "engine/data/prefab.h"
 #include "platform/fps/bullet.h"
+
+#include "engine/data/prefab.h"
+#include "fps_fixture.h"
 
 namespace fpstest {
 namespace {
@@ -24,7 +25,8 @@ TEST_F(BulletTest, DropsUnderGravityAndStopsAtTheWallOnItsPath) {
         glm::vec3 last = b->transform().position();
         float t = c.wallAt / c.speed;
         float drop = 0.5f * 9.81f * t * t;
-        EXPECT_NEAR(10.f - last.y, drop, 0.05f + drop * 0.03f) << "wall at " << c.wallAt << ", speed " << c.speed;
+        EXPECT_NEAR(10.f - last.y, drop, 0.05f + drop * 0.03f)
+            << "wall at " << c.wallAt << ", speed " << c.speed;
         EXPECT_NEAR(last.z, c.wallAt, 0.05f) << "the impact is on the wall's face";
         TearDown();
     }

@@ -10,7 +10,9 @@ namespace {
 
 using CameraTest = FpsTest;
 
-float viewPitch(engine::GameObject* cam) { return glm::degrees(std::asin(cam->transform().forward().y)); }
+float viewPitch(engine::GameObject* cam) {
+    return glm::degrees(std::asin(cam->transform().forward().y));
+}
 
 TEST_F(CameraTest, KickRaisesTheViewAndRollTiltsItThenBothSettle) {
     Player p = player({0, 0, 0});
@@ -34,7 +36,8 @@ TEST_F(CameraTest, AimNoiseSwaysTheViewSlightlyOnlyWhileOn) {
         float most = 0;
         for (int i = 0; i < 180; i++) {
             step(1);
-            float a = glm::degrees(std::acos(std::min(1.f, glm::dot(first, p.camera->transform().forward()))));
+            float a =
+                glm::degrees(std::acos(std::min(1.f, glm::dot(first, p.camera->transform().forward()))));
             most = std::max(most, a);
         }
         return most;

@@ -34,7 +34,8 @@ public:
     bool aiRunningAtDeath = false;
     void OnDeath() override {
         deaths++;
-        if (auto* ai = gameObject().getComponent<platform::fps::SoldierAI>()) aiRunningAtDeath = ai->enabled();
+        if (auto* ai = gameObject().getComponent<platform::fps::SoldierAI>())
+            aiRunningAtDeath = ai->enabled();
     }
     static void describe(engine::Describe<DeathRecorder>& d) { d.field("deaths", &DeathRecorder::deaths); }
 };
