@@ -38,6 +38,8 @@ void EnemyScript::OnDeath() {
 
     createDeadMarker();
 
+    // A soldier killed before its first frame has not looked for the mission yet.
+    if (!gameManager) gameManager = engine::findObjectOfType<GameManager>();
     if (incrementEnemiesKilled) {
         if (gameManager)
             gameManager->EnemyKilled();

@@ -145,6 +145,14 @@ TEST_F(EnemyScriptTest, SlowMotionChanceGoesToTheKillThatLeavesOneCountedSoldier
     }
 }
 
+TEST_F(EnemyScriptTest, ASoldierKilledBeforeItsFirstFrameStillCounts) {
+    Mission m = mission(2);
+    Soldier s = soldier("Soldier", {0, 0, 10}, true);
+    kill(s);
+    EXPECT_EQ(m.gm->EnemiesKilled, 1);
+    EXPECT_EQ(s.damage->sloMoDeathChance, 1.f);
+}
+
 TEST_F(EnemyScriptTest, ACountedKillWithoutAMissionIsLoggedNotFatal) {
     Soldier s = soldier("Soldier", {0, 0, 10}, true);
     int events = 0;
