@@ -27,7 +27,9 @@ void AutoType::start() {
     makeOkInteractable();
     if (!audioSource) audioSource = gameObject().getComponent<engine::AudioSource>();
     txt = gameObject().getComponent<engine::ui::Text>();
-    if (txt) txt->text.clear();
+    // A panel shown for a camera cut gets its text in the same frame, before this start:
+    // emptying it now would swallow the first letter.
+    if (txt && runningSequences("PlayCustomTextCoroutine") == 0) txt->text.clear();
     startSequence("PlayText", PlayText(currentStory));
 }
 
@@ -55,6 +57,7 @@ void AutoType::PlayCustomText(std::string text) {
 }
 
 engine::Task AutoType::PlayCustomTextCoroutine(std::string text) {
+    if (!txt) txt = gameObject().getComponent<engine::ui::Text>();
     if (txt) txt->text.clear();
     co_await typeOut(std::move(text));
 }
