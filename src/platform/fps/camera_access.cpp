@@ -24,6 +24,14 @@ void setCameraEnabled(engine::GameObject& c, bool on) {
     if (auto* cam = c.getComponent<engine::Camera>()) cam->setEnabled(on);
 }
 
+void addCamera(engine::GameObject& object, float depth, float fov) {
+    auto* cam = object.getComponent<engine::Camera>();
+    if (!cam) cam = object.addComponent<engine::Camera>();
+    cam->depth = depth;
+    cam->fieldOfView = fov;
+    cam->nearClipPlane = 0.05f;
+}
+
 engine::Ray centreRay(engine::GameObject& c) {
     if (auto* cam = c.getComponent<engine::Camera>())
         return cam->screenPointToRay(

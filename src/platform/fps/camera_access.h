@@ -13,6 +13,8 @@ float fieldOfView(engine::GameObject& cameraObject);
 void setFieldOfView(engine::GameObject& cameraObject, float degrees);
 bool cameraEnabled(engine::GameObject& cameraObject);
 void setCameraEnabled(engine::GameObject& cameraObject, bool on);
+// Puts a camera on the object, drawn after cameras of lower depth (over them).
+void addCamera(engine::GameObject& object, float depth, float fieldOfView);
 // The ray through the centre of the screen of that camera.
 engine::Ray centreRay(engine::GameObject& cameraObject);
 // Shows or hides every mesh renderer under `root` (the objects keep running).

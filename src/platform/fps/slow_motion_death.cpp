@@ -25,6 +25,8 @@ SlowMotionDeath* SlowMotionDeath::begin(engine::GameObject* target, glm::vec3 im
     // Only from play: a frozen game (pause, result screen) is not slowed down.
     if (engine::Time::timeScale() != 1.f) return nullptr;
     auto* go = engine::GameObject::create("BulletCam");
+    // Drawn over the player's view (and the weapon in hand) while it runs.
+    view::addCamera(*go, 10.f, 45.f);
     auto* s = go->addComponent<SlowMotionDeath>();
     s->target = target;
     s->impactPoint = impactPoint;
