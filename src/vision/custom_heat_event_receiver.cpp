@@ -18,13 +18,17 @@ void CustomHeatEventReceiver::takeMaterials() {
     m_Material = r->sharedMaterials();
 }
 
-void CustomHeatEventReceiver::start() { takeMaterials(); }
+void CustomHeatEventReceiver::start() {
+    takeMaterials();
+}
 
 void CustomHeatEventReceiver::onEnable() {
     listener_ = CustomHeat::onNightVisionEnabled.addListener([this](bool on) { OnThermalModeInit(on); });
 }
 
-void CustomHeatEventReceiver::onDisable() { CustomHeat::onNightVisionEnabled.removeListener(listener_); }
+void CustomHeatEventReceiver::onDisable() {
+    CustomHeat::onNightVisionEnabled.removeListener(listener_);
+}
 
 void CustomHeatEventReceiver::OnThermalModeInit(bool enabled) {
     if (!taken_) takeMaterials();  // switched on before this object's start
@@ -33,7 +37,9 @@ void CustomHeatEventReceiver::OnThermalModeInit(bool enabled) {
         if (m) m->setColor("_EmissionColor", c);
 }
 
-void CustomHeatEventReceiver::OnThermalMode2Init(bool enabled) { OnThermalModeInit(enabled); }
+void CustomHeatEventReceiver::OnThermalMode2Init(bool enabled) {
+    OnThermalModeInit(enabled);
+}
 
 ENGINE_REGISTER(CustomHeatEventReceiver)
 void CustomHeatEventReceiver::describe(engine::Describe<CustomHeatEventReceiver>& d) {

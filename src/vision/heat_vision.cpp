@@ -4,7 +4,9 @@ namespace game {
 
 VisionEvent HeatVision::onHeatVisionEnabled;
 
-void HeatVision::setProperties(engine::Material& m) { m.setFloat("_ColorAmplification", _ColorAmplification); }
+void HeatVision::setProperties(engine::Material& m) {
+    m.setFloat("_ColorAmplification", _ColorAmplification);
+}
 
 ENGINE_REGISTER(HeatVision)
 void HeatVision::describe(engine::Describe<HeatVision>& d) {

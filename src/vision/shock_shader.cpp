@@ -45,7 +45,8 @@ void ShockShader::update() {
     if (!animate) return;
     if (counter < kWaveLength) {
         counter += engine::Time::deltaTime();
-        if (auto* renderer = getComponent<engine::MeshRenderer>()) renderer->material()->setFloat("_WaveTime", counter);
+        if (auto* renderer = getComponent<engine::MeshRenderer>())
+            renderer->material()->setFloat("_WaveTime", counter);
     } else {
         animate = false;  // the last time set stays on the material
     }
@@ -53,8 +54,12 @@ void ShockShader::update() {
 
 ENGINE_REGISTER(ShockShader)
 void ShockShader::describe(engine::Describe<ShockShader>& d) {
-    d.property<float>("counter", [](const ShockShader& s) { return s.counter; }, [](ShockShader& s, float v) { s.counter = v; })
-        .property<bool>("animate", [](const ShockShader& s) { return s.animate; }, [](ShockShader& s, bool v) { s.animate = v; });
+    d.property<float>(
+         "counter", [](const ShockShader& s) { return s.counter; },
+         [](ShockShader& s, float v) { s.counter = v; })
+        .property<bool>(
+            "animate", [](const ShockShader& s) { return s.animate; },
+            [](ShockShader& s, bool v) { s.animate = v; });
 }
 
 }  // namespace game

@@ -15,17 +15,21 @@ const glm::vec4 kBlack(0.f, 0.f, 0.f, 1.f);
 void ThermalVisionPlayerEventReceiver::takeMaterial() {
     auto* r = getComponent<engine::MeshRenderer>();
     if (!r) {
-        engine::log::error("ThermalVisionPlayerEventReceiver on ", gameObject().name(), " has no renderer to glow");
+        engine::log::error("ThermalVisionPlayerEventReceiver on ", gameObject().name(),
+                           " has no renderer to glow");
         return;
     }
     r->material();  // this renderer's own instance, so only this object glows
     m_Material = r->sharedMaterials().front();
 }
 
-void ThermalVisionPlayerEventReceiver::start() { takeMaterial(); }
+void ThermalVisionPlayerEventReceiver::start() {
+    takeMaterial();
+}
 
 void ThermalVisionPlayerEventReceiver::onEnable() {
-    thermalListener_ = ThermalVision::onThermalVisionEnabled.addListener([this](bool on) { OnThermalModeInit(on); });
+    thermalListener_ =
+        ThermalVision::onThermalVisionEnabled.addListener([this](bool on) { OnThermalModeInit(on); });
     heatListener_ = HeatVision::onHeatVisionEnabled.addListener([this](bool on) { OnThermalMode2Init(on); });
 }
 
@@ -41,8 +45,12 @@ void ThermalVisionPlayerEventReceiver::glow(bool on) {
     if (m_Material) m_Material->setColor("_EmissionColor", on ? kHot : kBlack);
 }
 
-void ThermalVisionPlayerEventReceiver::OnThermalModeInit(bool enabled) { glow(enabled); }
-void ThermalVisionPlayerEventReceiver::OnThermalMode2Init(bool enabled) { glow(enabled); }
+void ThermalVisionPlayerEventReceiver::OnThermalModeInit(bool enabled) {
+    glow(enabled);
+}
+void ThermalVisionPlayerEventReceiver::OnThermalMode2Init(bool enabled) {
+    glow(enabled);
+}
 
 ENGINE_REGISTER(ThermalVisionPlayerEventReceiver)
 void ThermalVisionPlayerEventReceiver::describe(engine::Describe<ThermalVisionPlayerEventReceiver>& d) {

@@ -50,7 +50,9 @@ void VisionEffect::onRenderImage(engine::RenderTexture& source, engine::RenderTe
     engine::Graphics::blit(source, destination, &m);
 }
 
-void VisionEffect::onEnable() { enabledEvent().invoke(true); }
+void VisionEffect::onEnable() {
+    enabledEvent().invoke(true);
+}
 
 void VisionEffect::onDisable() {
     m_Material.reset();

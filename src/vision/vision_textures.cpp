@@ -63,7 +63,11 @@ std::shared_ptr<engine::Texture2D> makeMask() {
 
 }  // namespace
 
-std::shared_ptr<engine::Texture2D> noiseTexture() { return engine::Texture2D::find("NightVisionNoise"); }
-std::shared_ptr<engine::Texture2D> scopeMaskTexture() { return engine::Texture2D::find("ScopeMask"); }
+std::shared_ptr<engine::Texture2D> noiseTexture() {
+    return engine::Texture2D::find("NightVisionNoise");
+}
+std::shared_ptr<engine::Texture2D> scopeMaskTexture() {
+    return engine::Texture2D::find("ScopeMask");
+}
 
 }  // namespace game::vision

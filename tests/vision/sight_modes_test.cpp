@@ -72,7 +72,8 @@ TEST_F(SightModes, NightVisionIsGreenAndMaskedToTheScope) {
         EXPECT_GT(c.g, 1.8f * c.b);
     }
     int w = display->width(), h = display->height();
-    for (glm::ivec2 corner : {glm::ivec2(1, 1), glm::ivec2(w - 2, 1), glm::ivec2(1, h - 2), glm::ivec2(w - 2, h - 2)})
+    for (glm::ivec2 corner :
+         {glm::ivec2(1, 1), glm::ivec2(w - 2, 1), glm::ivec2(1, h - 2), glm::ivec2(w - 2, h - 2)})
         EXPECT_LT(luminance(at(px, corner.x, corner.y)), 0.02f) << "corner " << corner.x << "," << corner.y;
     // The mask is round on a wide screen: the sides at mid-height are dark too.
     EXPECT_LT(luminance(at(px, 2, h / 2)), 0.02f);
@@ -97,6 +98,37 @@ TEST_F(SightModes, CustomHeatShowsTheNightSightOnAHeatRamp) {
     EXPECT_GT(body.r, body.b + 0.3f) << "warm, not green";
     EXPECT_GE(body.r, body.g);
     EXPECT_LT(luminance(at(px, 1, 1)), 0.02f);
+}
+
+TEST_F(SightModes, EveryFrameHandsTheFieldsToTheMaterial) {
+    Camera* cam = range();
+    auto* night = cam->gameObject().addComponent<Nightvision>();
+    night->_MaskTex = vision::scopeMaskTexture();
+    night->_LuminanceThreshold = 0.4f;
+    night->_LightTreshold = 0.1f;
+    frame();
+    Material* m = night->material();
+    EXPECT_FLOAT_EQ(m->getFloat("_LuminanceThreshold"), 0.4f);
+    EXPECT_FLOAT_EQ(m->getFloat("_ColorAmplification"), 6.f);
+    EXPECT_FLOAT_EQ(m->getFloat("_LightTreshold"), 0.1f);
+    EXPECT_EQ(m->getTexture("_MaskTex"), vision::scopeMaskTexture());
+    EXPECT_EQ(m->getTexture("_NoiseTex"), nullptr) << "an empty texture is passed as it is";
+    night->_Zoom = 1.f;  // changed between frames: the next frame has it
+    frame();
+    EXPECT_FLOAT_EQ(m->getFloat("_Zoom"), 1.f);
+}
+
+TEST_F(SightModes, AShaderThisDeviceCannotBuildSwitchesTheModeOff) {
+    Camera* cam = range();
+    auto* thermal = cam->gameObject().addComponent<ThermalVision>();
+    thermal->shader = Shader::addSource("Test/BrokenSight", "in vec2 uv; void main() { this is not glsl }");
+    std::vector<bool> heard;
+    int id = ThermalVision::onThermalVisionEnabled.addListener([&](bool on) { heard.push_back(on); });
+    auto px = frame();
+    EXPECT_FALSE(thermal->enabled());
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    EXPECT_GT(at(px, 80, 100).b, 0.6f) << "the plain view, sky blue";
+    ThermalVision::onThermalVisionEnabled.removeListener(id);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Switching the sights: their events and materials, what glows in which mode, the HUD's
 // sight buttons and the rifle's scope closing them. Runs without a display, as game logic.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -98,10 +98,12 @@ TEST_F(SightSwitching, EachModeLightsUpOnlyItsOwnReceivers) {
         for (int i = 0; i < 3; i++) EXPECT_EQ(emission(body, i), mode.customReceiver) << "material " << i;
         effect->setEnabled(false);
         EXPECT_EQ(emission(warm), mode.thermalReceiver == kUnset ? kUnset : kBlack);
-        for (int i = 0; i < 3; i++) EXPECT_EQ(emission(body, i), mode.customReceiver == kUnset ? kUnset : kBlack);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(emission(body, i), mode.customReceiver == kUnset ? kUnset : kBlack);
     }
     // Only the receivers' own copies changed, not a material another object shares.
-    EXPECT_EQ(other->sharedMaterial()->getColor("_EmissionColor"), Material::create("Standard")->getColor("_EmissionColor"));
+    EXPECT_EQ(other->sharedMaterial()->getColor("_EmissionColor"),
+              Material::create("Standard")->getColor("_EmissionColor"));
 }
 
 TEST_F(SightSwitching, ReceiversListenOnlyWhileEnabled) {
@@ -163,9 +165,9 @@ TEST_F(SightSwitching, MaterialIsMadeOnFirstUseAndRemadeAfterEverySwitchOff) {
         heard.clear();
 
         probe->setEnabled(true);
-        step();
+        EXPECT_FALSE(probe->hasMaterial()) << "made on first use, not before";
+        step();  // (a first use where a display draws the frame)
         EXPECT_TRUE(probe->enabled()) << "the shader was found";
-        EXPECT_FALSE(probe->hasMaterial());
         probe->material()->setFloat("_Worn", 1);
         EXPECT_EQ(probe->material()->getFloat("_Worn"), 1) << "the same material until switched off";
         probe->setEnabled(false);

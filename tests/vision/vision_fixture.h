@@ -19,7 +19,9 @@
 
 namespace visiontest {
 
-inline float luminance(glm::vec3 c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
+inline float luminance(glm::vec3 c) {
+    return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f));
+}
 
 class SightTest : public rendertest::GlTest {
 protected:
