@@ -4,6 +4,8 @@
 #include "fps_fixture.h"
 #include "platform/fps/aim_command.h"
 #include "platform/fps/camera_access.h"
+#include "platform/fps/follow_camera.h"
+#include "platform/fps/ironsights.h"
 
 namespace fpstest {
 namespace {
@@ -108,6 +110,59 @@ TEST_F(AimTest, RefusesMissingTargetsAndGivesUpOnUnreachableOnes) {
     p.fp->ApplyDamage(100);
     auto dead = aim("Ground");
     EXPECT_FALSE(dead["ok"].get<bool>());
+}
+
+}  // namespace
+}  // namespace fpstest
+
+namespace fpstest {
+namespace {
+
+TEST_F(CameraTest, IronsightsEaseToTheNextFieldOfViewOnceThenLeaveTheViewAlone) {
+    Player p = player({0, 0, 0});
+    auto* iron = p.camera->addComponent<platform::fps::Ironsights>();
+    step(2);
+    iron->setNextFov(65);
+    seconds(0.1);
+    float mid = platform::fps::view::fieldOfView(*p.camera);
+    EXPECT_GT(mid, 60.5f);
+    EXPECT_LT(mid, 64.5f) << "eased, not snapped";
+    seconds(2);
+    EXPECT_NEAR(platform::fps::view::fieldOfView(*p.camera), 65, 0.02f);
+    platform::fps::view::setFieldOfView(*p.camera, 20);  // the scope takes over
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(platform::fps::view::fieldOfView(*p.camera), 20);
+    iron->setEnabled(false);
+    iron->setNextFov(40);
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(platform::fps::view::fieldOfView(*p.camera), 20) << "nothing while disabled";
+}
+
+TEST_F(CameraTest, FollowHelpersKeepTheirTargetInView) {
+    auto* target = engine::GameObject::create("Target");
+    target->transform().setPosition({10, 0, 30});
+    auto* fixed = engine::GameObject::create("FixedCam");
+    auto* follow = fixed->addComponent<platform::fps::FollowCamera>();
+    follow->setTarget(target);
+    auto* chase = engine::GameObject::create("ChaseCam");
+    auto* smooth = chase->addComponent<platform::fps::SmoothFollow>();
+    smooth->setTarget(target);
+    smooth->distance = 8;
+    smooth->height = 3;
+    seconds(4);
+    glm::vec3 toTarget = glm::normalize(glm::vec3(10, 1, 30) - fixed->transform().position());
+    EXPECT_GT(glm::dot(fixed->transform().forward(), toTarget), 0.999f);
+    EXPECT_NEAR(fixed->transform().position().z, 0, 1e-5f) << "the follow camera stays where it is";
+    glm::vec3 c = chase->transform().position();
+    EXPECT_NEAR(c.y, 3, 0.05f);
+    EXPECT_NEAR(glm::length(glm::vec2(c.x - 10, c.z - 30)), 8, 0.1f);
+    EXPECT_LT(c.z, 30) << "behind the target, which faces +Z";
+    follow->setEnabled(false);
+    target->transform().setPosition({-40, 0, 30});
+    glm::quat before = fixed->transform().rotation();
+    seconds(1);
+    EXPECT_GT(std::abs(glm::dot(before, fixed->transform().rotation())), 0.9999f)
+        << "switched off by disabling";
 }
 
 }  // namespace

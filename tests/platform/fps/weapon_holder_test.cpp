@@ -1,5 +1,7 @@
 // The weapon holder: timed selection, weapons not carried, the maximum, the action record.
 #include "fps_fixture.h"
+#include "platform/fps/gun_handler.h"
+#include "platform/fps/hitscan_rifle.h"
 
 namespace fpstest {
 namespace {
@@ -91,6 +93,53 @@ TEST_F(WeaponHolderTest, ActionRecordSelectsBySlotAndNextOnlyWhenCarriedAndAlive
     p.input->selectWeap1Press = false;
     seconds(1);
     EXPECT_EQ(h->currentWeapon, 0) << "no switching once dead";
+}
+
+}  // namespace
+}  // namespace fpstest
+
+namespace fpstest {
+namespace {
+
+class GunHandlerTest : public WeaponHolderTest {};
+
+TEST_F(GunHandlerTest, ForwardsTheRecordToTheRifleInHandAndSwingsTheKnife) {
+    ground();
+    Player p = player({0, 0, 0}, 3);
+    auto* rifle = p.holder->weaponObject(1)->addComponent<platform::fps::HitscanRifle>();
+    rifle->damage = 20;
+    p.root->addComponent<platform::fps::GunHandler>();
+    Soldier s = soldier({0, 0, 1.6f});
+    step(2);
+    ASSERT_EQ(p.holder->currentWeapon, 1);
+    auto press = [&](bool platform::fps::InputActions::*flag) {
+        p.input->*flag = true;
+        step(1);
+        p.input->*flag = false;
+        step(1);
+    };
+    press(&platform::fps::InputActions::firePress);
+    EXPECT_EQ(rifle->shotsFired, 1);
+    EXPECT_EQ(p.holder->currentItem()->bulletsLeft, rifle->clipSize - 1) << "the HUD sees the clip";
+    EXPECT_LT(s.damage->hitPoints, 100);
+    press(&platform::fps::InputActions::zoomPress);
+    EXPECT_TRUE(rifle->zooming);
+    press(&platform::fps::InputActions::reloadPress);
+    EXPECT_TRUE(rifle->reloading);
+    EXPECT_FALSE(rifle->zooming);
+    seconds(rifle->reloadTime + 0.1);
+    EXPECT_EQ(rifle->clip, rifle->clipSize);
+
+    // Mid-switch nothing is forwarded; then the knife swings at what is within reach.
+    p.holder->selectWeapon(0);
+    int shots = rifle->shotsFired;
+    press(&platform::fps::InputActions::firePress);
+    EXPECT_EQ(rifle->shotsFired, shots);
+    seconds(1);
+    ASSERT_EQ(p.holder->currentWeapon, 0);
+    float before = s.damage->hitPoints;
+    press(&platform::fps::InputActions::firePress);
+    EXPECT_FLOAT_EQ(s.damage->hitPoints, before - p.holder->currentItem()->meleeDamage);
 }
 
 }  // namespace
