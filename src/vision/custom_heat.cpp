@@ -2,7 +2,8 @@
 
 namespace game {
 
-VisionEvent CustomHeat::onNightVisionEnabled;
+// Never destroyed: soldiers still switch off their glow while the world is torn down at exit.
+VisionEvent& CustomHeat::onNightVisionEnabled = *new VisionEvent;
 
 ENGINE_REGISTER(CustomHeat)
 

@@ -6,7 +6,7 @@ namespace game {
 
 class CustomHeat : public AmplifiedVision {
 public:
-    static VisionEvent onNightVisionEnabled;
+    static VisionEvent& onNightVisionEnabled;
 
     const char* shaderName() const override { return "Hidden/CustomHeat"; }
     VisionEvent& enabledEvent() const override { return onNightVisionEnabled; }

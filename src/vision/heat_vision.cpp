@@ -2,7 +2,8 @@
 
 namespace game {
 
-VisionEvent HeatVision::onHeatVisionEnabled;
+// Never destroyed: soldiers still switch off their glow while the world is torn down at exit.
+VisionEvent& HeatVision::onHeatVisionEnabled = *new VisionEvent;
 
 void HeatVision::setProperties(engine::Material& m) {
     m.setFloat("_ColorAmplification", _ColorAmplification);

@@ -6,7 +6,7 @@ namespace game {
 
 class HeatVision : public VisionEffect {
 public:
-    static VisionEvent onHeatVisionEnabled;
+    static VisionEvent& onHeatVisionEnabled;
     float _ColorAmplification = 0.4f;
 
     const char* shaderName() const override { return "Hidden/ThermalVision2"; }

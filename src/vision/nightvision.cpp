@@ -2,7 +2,8 @@
 
 namespace game {
 
-VisionEvent Nightvision::onNightVisionEnabled;
+// Never destroyed: soldiers still switch off their glow while the world is torn down at exit.
+VisionEvent& Nightvision::onNightVisionEnabled = *new VisionEvent;
 
 ENGINE_REGISTER(Nightvision)
 

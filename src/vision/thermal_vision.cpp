@@ -2,7 +2,8 @@
 
 namespace game {
 
-VisionEvent ThermalVision::onThermalVisionEnabled;
+// Never destroyed: soldiers still switch off their glow while the world is torn down at exit.
+VisionEvent& ThermalVision::onThermalVisionEnabled = *new VisionEvent;
 
 void ThermalVision::setProperties(engine::Material& m) {
     m.setFloat("_ColorAmplification", _ColorAmplification);

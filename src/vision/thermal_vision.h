@@ -6,7 +6,7 @@ namespace game {
 
 class ThermalVision : public VisionEffect {
 public:
-    static VisionEvent onThermalVisionEnabled;
+    static VisionEvent& onThermalVisionEnabled;
     float _ColorAmplification = 0.6f;
 
     const char* shaderName() const override { return "Hidden/ThermalVision"; }
