@@ -1,0 +1,171 @@
+// The armed player as missions place it: the knife and eight rifles built from their prefabs,
+// the on-screen controls and the scope overlay, played through the controls a player uses.
+#include <set>
+
+#include "engine/automation/driver.h"
+#include "engine/data/prefab.h"
+#include "engine/data/registry.h"
+#include "platform/fps/aim_command.h"
+#include "platform/fps/bullet.h"
+#include "platform/fps/soldier_damage.h"
+#include "platform/fps/weapon_holder.h"
+#include "platform/fps/weapon_item.h"
+#include "weapons/input_control.h"
+#include "weapons_fixture.h"
+
+namespace weapontest {
+namespace {
+
+using game::Gun;
+using platform::touch::VirtualInput;
+
+class ArmedPlayer : public WeaponsTest {
+protected:
+    void SetUp() override {
+        WeaponsTest::SetUp();
+        engine::Input::reset();
+        VirtualInput::reset();
+        auto* g = engine::GameObject::create("Ground");
+        g->transform().setPosition({0, -0.5f, 0});
+        g->addComponent<engine::BoxCollider>()->size = {600, 1, 600};
+        player = engine::instantiate("player_armed", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+        ASSERT_NE(player, nullptr);
+        holder = player->getComponent<platform::fps::WeaponHolder>();
+        step(2);
+    }
+    void TearDown() override {
+        VirtualInput::reset();
+        WeaponsTest::TearDown();
+    }
+    Gun* gunInHand() const { return holder->weaponObject(holder->currentWeapon)->getComponent<Gun>(); }
+    static void press(const char* button) {
+        VirtualInput::pressButton(button);
+        step(2);
+    }
+
+    engine::GameObject* player = nullptr;
+    platform::fps::WeaponHolder* holder = nullptr;
+};
+
+TEST_F(ArmedPlayer, CarriesTheKnifeAndEightDifferentRifles) {
+    ASSERT_EQ(holder->weaponOrder.size(), 9u);
+    EXPECT_TRUE(holder->item(0)->isMelee());
+    EXPECT_EQ(holder->currentWeapon, 1);
+    EXPECT_NE(player->getComponent<game::InputControl>(), nullptr);
+    EXPECT_NE(player->getComponent<game::InputControl>()->leftJoystick.get(), nullptr);
+
+    std::set<std::vector<float>> zooms;
+    std::set<int> clips;
+    std::set<std::string> rounds;
+    for (int i = 1; i <= 8; i++) {
+        engine::GameObject* w = holder->weaponObject(i);
+        ASSERT_NE(w, nullptr);
+        Gun* gun = w->getComponent<Gun>();
+        ASSERT_NE(gun, nullptr) << w->path();
+        EXPECT_EQ(w->getComponent<platform::fps::WeaponItem>()->rifle(), gun);
+        EXPECT_NE(gun->NormalCamera.get(), nullptr);
+        EXPECT_NE(gun->alternateScope.get(), nullptr);
+        EXPECT_FALSE(gun->ZoomFOVLists.empty());
+        zooms.insert(gun->ZoomFOVLists);
+        clips.insert(gun->ClipSize);
+        rounds.insert(gun->Bullets);
+        auto* anim = w->getComponent<engine::Animation>();
+        for (const char* c : {"Idle", "Shoot", "Bolt", "Reload"}) EXPECT_NE(anim->state(c), nullptr) << c;
+    }
+    EXPECT_EQ(zooms.size(), 8u);
+    EXPECT_GE(clips.size(), 5u);
+    EXPECT_GE(rounds.size(), 3u);
+
+    // The bought skin goes on entry 7 by child 1, then child 0 four times; child 2 there is the scope.
+    engine::GameObject* body = holder->weaponObject(7)->child(1);
+    for (int k = 0; k < 4 && body; k++) body = body->child(0);
+    ASSERT_NE(body, nullptr);
+    // (By registered name: the renderer's header and the animation headers clash on WrapMode.)
+    EXPECT_NE(engine::Registry::get().findOn(*body, "MeshRenderer"), nullptr);
+    ASSERT_NE(body->child(2), nullptr);
+    EXPECT_EQ(body->child(2)->name(), "Scope");
+    EXPECT_NE(engine::Registry::get().findOn(*body->child(2), "MeshRenderer"), nullptr);
+}
+
+TEST_F(ArmedPlayer, TheBoltAndReloadClipsMoveTheBoltAndTheMagazine) {
+    Gun* gun = gunInHand();
+    engine::GameObject* body = gun->gameObject().findChild("Model/Recoil/Tilt/Hold/Body");
+    ASSERT_NE(body, nullptr);
+    engine::GameObject* bolt = body->findChild("Bolt");
+    engine::GameObject* mag = body->findChild("Magazine");
+    const glm::vec3 boltRest = bolt->transform().localPosition(), magRest = mag->transform().localPosition();
+    seconds(1);
+    gun->Shoot();
+    float boltTravel = 0.f, boltTurn = 0.f;
+    for (int i = 0; i < 120; i++) {
+        step();
+        boltTravel = std::max(boltTravel, glm::distance(bolt->transform().localPosition(), boltRest));
+        boltTurn = std::max(boltTurn, std::abs(bolt->transform().localEulerAngles().z));
+    }
+    EXPECT_GT(boltTravel, 0.05f);
+    EXPECT_GT(boltTurn, 45.f);
+    ASSERT_EQ(gun->gunState, Gun::Ready);
+    gun->Reload();
+    float magDrop = 0.f;
+    for (int i = 0; i < 150; i++) {
+        step();
+        magDrop = std::max(magDrop, magRest.y - mag->transform().localPosition().y);
+    }
+    EXPECT_GT(magDrop, 0.2f);
+    seconds(2);
+    EXPECT_NEAR(glm::distance(mag->transform().localPosition(), magRest), 0.f, 1e-3) << "back in its well";
+    EXPECT_EQ(gun->Clip, gun->ClipSize - 1);
+}
+
+TEST_F(ArmedPlayer, ScopeZoomStepsFireAndReloadFromTheOnScreenControls) {
+    Gun* gun = gunInHand();
+    auto* camera = gun->NormalCamera.get();
+    seconds(1);
+    press("Zoom");
+    seconds(0.3);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 60.f) << "the view waits for the scope animation";
+    seconds(0.4);
+    EXPECT_TRUE(gun->Zooming);
+    EXPECT_TRUE(gun->alternateScope->activeInHierarchy());
+    seconds(1);
+    EXPECT_NEAR(camera->fieldOfView, gun->ZoomFOVLists[0], 1.f);
+    press("Zoom In");
+    EXPECT_EQ(gun->IndexZoom, 1);
+    press("Zoom Out");
+    press("Zoom Out");
+    EXPECT_EQ(gun->IndexZoom, 0);
+
+    press("Fire");
+    EXPECT_EQ(gun->gunState, Gun::CoolingDown);
+    EXPECT_EQ(engine::findObjectsOfType<platform::fps::Bullet>().size(), 1u);
+    seconds(2);
+    EXPECT_EQ(gun->gunState, Gun::Ready);
+    EXPECT_EQ(gun->Clip, gun->ClipSize - 1);
+
+    press("Reload");
+    seconds(0.2);
+    EXPECT_EQ(gun->gunState, Gun::Reloading);
+    EXPECT_FALSE(gun->Zooming) << "the scope comes down for the reload";
+    EXPECT_FALSE(gun->alternateScope->activeInHierarchy());
+    seconds(3);
+    EXPECT_EQ(gun->gunState, Gun::Ready);
+    EXPECT_EQ(gun->Clip, gun->ClipSize - 1);
+    EXPECT_EQ(gun->AmmoIn, 1);
+}
+
+TEST_F(ArmedPlayer, AHeadAimLeadsForDropIntoTheChestOfASoldierAt150Metres) {
+    platform::fps::registerAimCommand();
+    engine::GameObject* soldier = engine::instantiate("soldier", {0, 0, 150}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(soldier, nullptr);
+    auto* damage = soldier->getComponent<platform::fps::SoldierDamage>();
+    seconds(1);
+    auto reply =
+        engine::automation::handle({{"cmd", "aim"}, {"path", soldier->path() + "/Model/Hips/Spine1/Head"}});
+    ASSERT_TRUE(reply["ok"].get<bool>()) << reply.dump();
+    press("Fire");
+    seconds(0.5);
+    EXPECT_TRUE(damage->dead) << "hit points " << damage->hitPoints;
+}
+
+}  // namespace
+}  // namespace weapontest
