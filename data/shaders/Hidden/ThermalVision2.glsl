@@ -27,12 +27,12 @@ vec3 palette(float t) {
 }
 
 void main() {
-    vec2 d = _MainTex_TexelSize.xy * 1.5;
-    float h = 0.5 * heatOf(texture(_MainTex, uv).rgb);
-    h += 0.125 * heatOf(texture(_MainTex, uv + vec2(d.x, 0.0)).rgb);
-    h += 0.125 * heatOf(texture(_MainTex, uv - vec2(d.x, 0.0)).rgb);
-    h += 0.125 * heatOf(texture(_MainTex, uv + vec2(0.0, d.y)).rgb);
-    h += 0.125 * heatOf(texture(_MainTex, uv - vec2(0.0, d.y)).rgb);
-    float t = pow(clamp(h, 0.0, 1.0), 1.4) * (0.6 + _ColorAmplification);
+    vec2 d = _MainTex_TexelSize.xy;
+    float h = 0.6 * heatOf(texture(_MainTex, uv).rgb);
+    h += 0.1 * heatOf(texture(_MainTex, uv + vec2(d.x, 0.0)).rgb);
+    h += 0.1 * heatOf(texture(_MainTex, uv - vec2(d.x, 0.0)).rgb);
+    h += 0.1 * heatOf(texture(_MainTex, uv + vec2(0.0, d.y)).rgb);
+    h += 0.1 * heatOf(texture(_MainTex, uv - vec2(0.0, d.y)).rgb);
+    float t = pow(clamp(h, 0.0, 1.0), 2.2) * (0.6 + _ColorAmplification);
     fragColor = vec4(palette(t), 1.0);
 }
