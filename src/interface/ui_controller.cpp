@@ -108,7 +108,8 @@ void UIController::fixedUpdate() {
     if (auto* bar = imageOf(healthBar)) bar->fillAmount = fpsPlayer->hitPoints / 100.f;
     platform::fps::WeaponItem* weapon = fpsPlayer->weaponHolder ? fpsPlayer->weaponHolder->currentItem() : nullptr;
     if (!weapon) return;  // between weapons: the HUD keeps the last one's look
-    engine::ui::Image* shootIcon = Shoot ? Shoot->gameObject().getComponent<engine::ui::Image>() : nullptr;
+    // The button's picture: its target graphic (the icon on the fire button), else its own image.
+    engine::ui::Image* shootIcon = Shoot ? dynamic_cast<engine::ui::Image*>(Shoot->tintTarget()) : nullptr;
     if (weapon->meleeSwingDelay != 0.f || weapon->unarmed) {
         show(AmmoBar, false);
         if (shootIcon) shootIcon->sprite = knifeUI;

@@ -239,6 +239,24 @@ void GameManager::CheckIfBoughtSniperSkin() {
     setMainTexture(scope, sniperRifleScope_2, "scope");
 }
 
+CameraCutContext GameManager::cutContext() {
+    return {currentCCPoint, setFOV, currentCameraFOV, cameraPrefab, uicontroller.object};
+}
+
+void GameManager::CameraCut() { CameraCut(currentCCPoint ? currentCCPoint->target : nullptr); }
+
+void GameManager::CameraCut(engine::Ref<GameObject> target) {
+    startSequence("CameraCutCoroutine", CameraCutCoroutine(target));
+}
+
+engine::Task GameManager::CameraCutCoroutine(engine::Ref<GameObject> target) {
+    return cameraCutSequence(cutContext(), target);
+}
+
+void GameManager::CameraCutEnd() { cameraCutEnd(cutContext()); }
+
+void GameManager::update() { cameraCutZoom(cutContext()); }
+
 ENGINE_REGISTER(GameManager)
 void GameManager::describe(engine::Describe<GameManager>& d) {
     d.field("EnemiesKilled", &GameManager::EnemiesKilled)
@@ -247,6 +265,7 @@ void GameManager::describe(engine::Describe<GameManager>& d) {
         .field("objectiveCompleted", &GameManager::objectiveCompleted)
         .field("uicontroller", &GameManager::uicontroller)
         .field("cameraPrefab", &GameManager::cameraPrefab)
+        .field("currentCCPoint", &GameManager::currentCCPoint)
         .field("setFOV", &GameManager::setFOV)
         .field("currentCameraFOV", &GameManager::currentCameraFOV)
         .field("player", &GameManager::player)
@@ -270,6 +289,10 @@ void GameManager::describe(engine::Describe<GameManager>& d) {
         .method("InitializePlayerWeapons", &GameManager::InitializePlayerWeapons)
         .method("CheckIfBoughtSniperSkin", &GameManager::CheckIfBoughtSniperSkin)
         .method("Thunder", &GameManager::Thunder)
+        .method("CameraCut", static_cast<void (GameManager::*)()>(&GameManager::CameraCut))
+        .method("CameraCut", static_cast<void (GameManager::*)(engine::Ref<GameObject>)>(&GameManager::CameraCut))
+        .method("CameraCutCoroutine", &GameManager::CameraCutCoroutine)
+        .method("CameraCutEnd", &GameManager::CameraCutEnd)
         .method("objectiveText", &GameManager::objectiveText);
 }
 

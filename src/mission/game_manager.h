@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
+#include "mission/camera_cut_point.h"
 #include "mission/custom_event.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ public:
     engine::Ref<engine::ui::Text> objectiveCompleted;
     UIControllerLink uicontroller;
     engine::Ref<platform::fps::CameraRig> cameraPrefab;
+    engine::Ref<CameraCutPoint> currentCCPoint;  // the camera cut in progress, none between cuts
     bool setFOV = false;
     float currentCameraFOV = 0.f;
     engine::Ref<PlayerScript> player;
@@ -92,6 +94,14 @@ public:
     void CheckIfBoughtSniperSkin();
     engine::Task Thunder();
 
+    // Camera cuts (mission/camera_cut_point.h runs them on these fields).
+    void CameraCut();
+    void CameraCut(engine::Ref<engine::GameObject> target);
+    engine::Task CameraCutCoroutine(engine::Ref<engine::GameObject> target);
+    void CameraCutEnd();
+    // Every frame: the camera cut's zoom toward 65 degrees.
+    void update() override;
+
     // "Enemies Killed : 2/5"
     std::string objectiveText() const;
 
@@ -104,6 +114,7 @@ private:
     void startWeather();
     void showThunderLight(bool on);
     platform::fps::WeaponHolder* weaponHolder() const;
+    CameraCutContext cutContext();
 };
 
 }  // namespace game
