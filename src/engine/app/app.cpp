@@ -55,6 +55,8 @@ uint64_t seedFromClock() {
 // Everything that must happen on the way out, whichever way the run ends.
 int shutDown(int status) {
     World::get().applicationQuit();
+    // Scenes go while the systems they talk to (physics, audio, rendering) still stand.
+    World::get().reset();
     app().display.reset();
     Prefs::close();
     log::info("longshot: exit with status ", status);

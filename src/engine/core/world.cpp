@@ -8,8 +8,10 @@
 namespace engine {
 
 World& World::get() {
-    static World world;
-    return world;
+    // Never destroyed: at process exit other modules' statics may already be gone, and the
+    // app shell tears the scenes down itself (reset) while everything still stands.
+    static World* world = new World();
+    return *world;
 }
 
 World::World()
