@@ -16,7 +16,7 @@ namespace {
 
 class Game {
 public:
-    explicit Game(const std::string& dataDir) {
+    explicit Game(const std::string& dataDir, const char* scene = nullptr) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -24,8 +24,12 @@ public:
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            execl(LONGSHOT_BINARY, LONGSHOT_BINARY, "--headless", "--automation", "--seed", "1", "--data-dir",
-                  dataDir.c_str(), static_cast<char*>(nullptr));
+            if (scene)
+                execl(LONGSHOT_BINARY, LONGSHOT_BINARY, "--headless", "--automation", "--seed", "1", "--data-dir",
+                      dataDir.c_str(), "--scene", scene, static_cast<char*>(nullptr));
+            else
+                execl(LONGSHOT_BINARY, LONGSHOT_BINARY, "--headless", "--automation", "--seed", "1", "--data-dir",
+                      dataDir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -91,6 +95,20 @@ TEST(EndToEnd, AScriptedSessionThroughPipes) {
         // The next run sees what the last one saved.
         Game game(dir.string());
         EXPECT_EQ(game.send(R"({"cmd": "prefs", "key": "TotalCoins"})")["value"], 1000);
+        EXPECT_EQ(game.send(R"({"cmd": "quit"})")["ok"], true);
+        EXPECT_EQ(game.wait(), 0);
+    }
+    fs::remove_all(dir);
+}
+
+// Quitting from a full scene tears down soldiers, colliders and sounds in order: an exit
+// that freed colliders after the physics world once crashed here.
+TEST(EndToEnd, QuitFromAPopulatedSceneExitsCleanly) {
+    auto dir = fs::temp_directory_path() / ("longshot-e2e-range-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    {
+        Game game(dir.string(), "range");
+        EXPECT_EQ(game.send(R"({"cmd": "step", "frames": 30})")["ok"], true);
         EXPECT_EQ(game.send(R"({"cmd": "quit"})")["ok"], true);
         EXPECT_EQ(game.wait(), 0);
     }
