@@ -41,7 +41,7 @@ void main() {
     float fade = smoothstep(0.0, 0.05, t) * (1.0 - smoothstep(0.9, 1.5, t));
     float ring = exp(-pow((d - front) * 18.0, 2.0)) + 0.5 * exp(-pow((d - front * 0.6) * 22.0, 2.0));
     float wave = ring * fade * step(d, front + 0.2);
-    vec3 base = _Color.a > 0.0 ? _Color.rgb : vec3(0.2, 0.35, 0.5);
+    vec3 base = _Color.rgb;
     vec3 waveColor = _WaveColor.a > 0.0 ? _WaveColor.rgb : vec3(0.7, 0.9, 1.0);
     vec3 n = normalize(v_normal);
     vec3 c = litColor(mix(base, waveColor, clamp(wave, 0.0, 1.0)), n, v_world, v_shadow, 0.4);

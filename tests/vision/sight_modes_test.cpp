@@ -100,6 +100,27 @@ TEST_F(SightModes, CustomHeatShowsTheNightSightOnAHeatRamp) {
     EXPECT_LT(luminance(at(px, 1, 1)), 0.02f);
 }
 
+TEST_F(SightModes, TheRippleSurfaceDrawsARingAroundItsCentre) {
+    Camera* cam = range();
+    auto* pond = GameObject::create("Pond");
+    pond->transform().setPosition({0, 1.3f, 3});
+    pond->transform().setLocalScale({2, 2, 1});
+    pond->addComponent<MeshFilter>()->mesh = Mesh::find("Quad");
+    auto* r = pond->addComponent<MeshRenderer>();
+    r->setSharedMaterial(Material::create("Ripple"));
+    Material* m = r->material();
+    m->setColor("_Color", {0.2f, 0.35f, 0.5f, 1});
+    m->setVector("_Center", {0.5f, 0.5f, 0, 0});
+    m->setFloat("_WaveTime", 0.5f);  // the front 0.3 units out
+    auto px = frame();
+    shot(px, "ripple");
+    glm::vec3 ring = colourAt(px, cam, {0.3f, 1.3f, 3}), inside = colourAt(px, cam, {0.03f, 1.3f, 3});
+    EXPECT_GT(luminance(ring), luminance(inside) + 0.15f);
+    m->setFloat("_WaveTime", 1.5f);  // over: the surface is calm
+    px = frame();
+    EXPECT_NEAR(luminance(colourAt(px, cam, {0.3f, 1.3f, 3})), luminance(inside), 0.03f);
+}
+
 TEST_F(SightModes, EveryFrameHandsTheFieldsToTheMaterial) {
     Camera* cam = range();
     auto* night = cam->gameObject().addComponent<Nightvision>();
