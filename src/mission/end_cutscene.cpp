@@ -59,6 +59,15 @@ void ChangeCamTarget::start() {
     else if (follow && follow->enabled()) smooth = true;
     if (useThermalVision) invoke([this] { StartThermal(); }, 0.1, false, "StartThermal");
     engine::log::info("ChangeCamTarget: ", newTarget.size(), " targets");
+    if (interval > 0.f) startSequence("Walk", walk());
+}
+
+engine::Task ChangeCamTarget::walk() {
+    // One change per interval: the targets, then the finish.
+    for (size_t n = 0; n <= newTarget.size(); n++) {
+        ChangeCam();
+        co_await engine::wait(interval);
+    }
 }
 
 void ChangeCamTarget::StartThermal() {
@@ -102,6 +111,7 @@ void ChangeCamTarget::describe(engine::Describe<ChangeCamTarget>& d) {
         .field("smooth", &ChangeCamTarget::smooth)
         .field("i", &ChangeCamTarget::i)
         .field("useThermalVision", &ChangeCamTarget::useThermalVision)
+        .field("interval", &ChangeCamTarget::interval)
         .method("StartThermal", &ChangeCamTarget::StartThermal)
         .method("ChangeCam", &ChangeCamTarget::ChangeCam);
 }

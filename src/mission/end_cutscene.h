@@ -43,12 +43,18 @@ public:
     bool smooth = false;
     int i = 0;
     bool useThermalVision = false;
+    // Seconds between targets when the camera walks on by itself; 0 leaves every change to
+    // the scene's bindings.
+    float interval = 0.f;
 
     void start() override;
     void StartThermal();
     void ChangeCam();
 
     static void describe(engine::Describe<ChangeCamTarget>& d);
+
+private:
+    engine::Task walk();
 };
 
 }  // namespace game
