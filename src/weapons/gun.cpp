@@ -60,6 +60,9 @@ void Gun::SetActive(bool active) {
     IndexZoom = 0;
     transform().setLocalPosition(positionTemp - kUp);
     if (NormalCamera) NormalCamera->fieldOfView = fovTemp;
+    // Put away while zoomed, the rifle would leave the weapon view hidden for the knife that
+    // comes next: nothing else shows it again.
+    if (!active && FPSmotor && HideGunWhileZooming) FPSmotor->showGun(true);
 }
 
 void Gun::Shoot() {

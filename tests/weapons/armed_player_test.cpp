@@ -153,6 +153,26 @@ TEST_F(ArmedPlayer, ScopeZoomStepsFireAndReloadFromTheOnScreenControls) {
     EXPECT_EQ(gun->AmmoIn, 1);
 }
 
+TEST_F(ArmedPlayer, SwitchingToTheKnifeWhileZoomedShowsTheKnife) {
+    Gun* gun = gunInHand();
+    seconds(1);
+    press("Zoom");
+    seconds(0.7);
+    ASSERT_TRUE(gun->Zooming);
+    engine::Input::injectKey("0", true);
+    step(2);
+    engine::Input::injectKey("0", false);
+    seconds(1);
+    ASSERT_EQ(holder->currentWeapon, 0);
+    EXPECT_FALSE(gun->alternateScope->activeInHierarchy());
+    EXPECT_FLOAT_EQ(gun->NormalCamera->fieldOfView, 60.f);
+    auto* blade = holder->weaponObject(0)->findChild("Blade");
+    ASSERT_NE(blade, nullptr);
+    auto* renderer = dynamic_cast<engine::Behaviour*>(engine::Registry::get().findOn(*blade, "MeshRenderer"));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(renderer->enabled()) << "the knife is drawn";
+}
+
 TEST_F(ArmedPlayer, AHeadAimLeadsForDropIntoTheChestOfASoldierAt150Metres) {
     platform::fps::registerAimCommand();
     engine::GameObject* soldier = engine::instantiate("soldier", {0, 0, 150}, glm::quat(1, 0, 0, 0));
