@@ -1,10 +1,35 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/screen.h"
 
 namespace engine::ui {
+namespace {
+std::vector<Canvas*>& enabledList() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::enabledCanvases() {
+    return enabledList();
+}
+
+void Canvas::onEnable() {
+    auto& list = enabledList();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Canvas::onDisable() {
+    std::erase(enabledList(), this);
+}
+
+// A canvas removed without being disabled first must not stay on the list.
+Canvas::~Canvas() {
+    std::erase(enabledList(), this);
+}
 
 float Canvas::scaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
     if (reference.x <= 0.f || reference.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f) return 1.f;

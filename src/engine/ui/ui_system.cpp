@@ -25,6 +25,22 @@ bool hasCanvasAbove(const GameObject& go) {
     return false;
 }
 
+// Where a canvas stands in the loaded scenes, as the scene-then-hierarchy walk meets it:
+// scene, root index, child indices down to its object, then its place among the object's
+// components. Comparing two keys compares their hierarchy order.
+std::vector<int> hierarchyKey(const Canvas& canvas, const std::vector<Scene*>& scenes) {
+    std::vector<int> key;
+    const GameObject& go = canvas.gameObject();
+    const auto& comps = go.components();
+    for (size_t i = 0; i < comps.size(); i++)
+        if (comps[i].get() == &canvas) key.push_back(int(i));
+    for (const GameObject* o = &go; o; o = o->parent()) key.push_back(o->siblingIndex());
+    auto s = std::find(scenes.begin(), scenes.end(), go.scene());
+    key.push_back(s == scenes.end() ? -1 : int(s - scenes.begin()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
 void visit(GameObject& go, const RectLayout& layout, GroupState group,
            const std::function<void(const WidgetVisit&)>& fn) {
     for (auto* g : go.getComponents<CanvasGroup>()) {
@@ -44,13 +60,25 @@ void visit(GameObject& go, const RectLayout& layout, GroupState group,
 }  // namespace
 
 void forEachWidget(const std::function<void(const WidgetVisit&)>& fn) {
-    std::vector<Canvas*> canvases;
-    for (auto* c : findObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject())) canvases.push_back(c);
-    // Lower sort orders first; among equals, scene order (later on top).
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : canvases) visit(c->gameObject(), rootLayout(*c), GroupState{}, fn);
+    struct Entry {
+        Canvas* canvas;
+        std::vector<int> key;
+    };
+    std::vector<Entry> canvases;
+    std::vector<Scene*> scenes = World::get().loadedScenes();
+    for (Canvas* c : Canvas::enabledCanvases()) {
+        const GameObject& go = c->gameObject();
+        if (c->destroyed() || !go.activeInHierarchy() || hasCanvasAbove(go)) continue;
+        auto key = hierarchyKey(*c, scenes);
+        if (key.front() < 0) continue;  // not in a loaded scene
+        canvases.push_back({c, std::move(key)});
+    }
+    // Lower sort orders first; among equals, hierarchy order (later on top).
+    std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+        return a.key < b.key;
+    });
+    for (auto& e : canvases) visit(e.canvas->gameObject(), rootLayout(*e.canvas), GroupState{}, fn);
 }
 
 void refreshSelectables() {

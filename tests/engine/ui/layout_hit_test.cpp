@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/ui_system.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -71,6 +72,43 @@ TEST_F(HitTest, TopmostIsTheLaterSiblingAndTheHigherSortOrder) {
     EXPECT_EQ(EventSystem::raycast({150, 150})->name(), "Over");
     EXPECT_EQ(EventSystem::raycast({260, 260})->name(), "Popup");
     EXPECT_EQ(EventSystem::raycast({600, 600}), nullptr);
+}
+
+// The canvases drawn, in order, by the name of each canvas's object.
+std::vector<std::string> canvasOrder() {
+    std::vector<std::string> out;
+    forEachWidget([&](const WidgetVisit& v) {
+        if (v.object->getComponent<Canvas>()) out.push_back(v.object->name());
+    });
+    return out;
+}
+
+TEST_F(HitTest, CanvasesDrawBySortOrderThenHierarchyWhateverOrderTheyWereEnabled) {
+    GameObject* a = canvas("A");
+    GameObject* b = canvas("B");
+    GameObject* holder = GameObject::create("Holder");
+    GameObject* c = canvas("C");
+    c->setParent(holder);
+    GameObject* top = canvas("Top", 3);
+    GameObject* nested = canvas("Nested");
+    nested->setParent(b);  // drawn once, as part of B
+    EXPECT_EQ(canvasOrder(), (std::vector<std::string>{"A", "B", "Nested", "C", "Top"}));
+
+    // Re-enabling moves a canvas to the end of the enabled list, not of the drawing order.
+    a->getComponent<Canvas>()->setEnabled(false);
+    top->setActive(false);
+    EXPECT_EQ(canvasOrder(), (std::vector<std::string>{"B", "Nested", "C"}));
+    top->setActive(true);
+    a->getComponent<Canvas>()->setEnabled(true);
+    EXPECT_EQ(canvasOrder(), (std::vector<std::string>{"A", "B", "Nested", "C", "Top"}));
+
+    // Hidden through a parent, destroyed, or surviving a scene load.
+    holder->setActive(false);
+    destroyImmediate(b);
+    dontDestroyOnLoad(a);
+    EXPECT_EQ(canvasOrder(), (std::vector<std::string>{"A", "Top"}));
+    holder->setActive(true);
+    EXPECT_EQ(canvasOrder(), (std::vector<std::string>{"C", "A", "Top"}));
 }
 
 TEST_F(HitTest, PressesPassThroughWhatDoesNotTakeThem) {
