@@ -1,0 +1,175 @@
+// Whole missions played through the automation driver on the real binary, as QA scripts
+// drive it: only what a player does (taps, aim, the fire button) and reads of the state.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+class Game {
+public:
+    Game(const fs::path& dataDir, std::vector<std::string> extra) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        std::vector<std::string> args{LONGSHOT_BINARY, "--automation", "--seed", "1", "--data-dir", dataDir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) dup2(devnull, STDERR_FILENO);
+            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(LONGSHOT_BINARY, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~Game() {
+        if (to_) fclose(to_);
+        if (from_) fclose(from_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    json send(const json& command) {
+        fputs((command.dump() + "\n").c_str(), to_);
+        fflush(to_);
+        std::string reply;
+        int c;
+        while ((c = fgetc(from_)) != EOF && c != '\n') reply.push_back(char(c));
+        if (reply.empty()) return {{"ok", false}, {"error", "the game ended"}};
+        return json::parse(reply);
+    }
+    json get(const std::string& path, const std::string& component, const std::string& field) {
+        return send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    }
+    bool ok(const json& command) { return send(command)["ok"] == true; }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+class MissionRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("longshot-missions-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The objective's cut view shows first; the player reads it and goes on.
+    void closeTheObjective(Game& g) {
+        ASSERT_TRUE(g.ok({{"cmd", "wait_until"}, {"path", "UIController/CameraCutPanel"}, {"component", "GameObject"},
+                          {"field", "active"}, {"equals", true}, {"timeout", 5}}));
+        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
+        ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "UIController/CameraCutPanel/Close"}}));
+        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
+    }
+    // Aims at the soldier's head and fires until he is down (the bolt cycles between shots).
+    void shoot(Game& g, const std::string& soldier) {
+        for (int attempt = 0; attempt < 8; attempt++) {
+            if (g.get(soldier, "EnemyScript", "isAlive") == false) return;
+            json aim = g.send({{"cmd", "aim"}, {"path", soldier + "/Model/Hips/Spine1/Head"}});
+            ASSERT_EQ(aim["ok"], true) << aim.dump();
+            ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Fire"}}));
+            ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 50}}));
+        }
+        EXPECT_EQ(g.get(soldier, "EnemyScript", "isAlive"), false) << soldier;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(MissionRun, MissionOnePlayedToTheCompletionScreen) {
+    Game g(dir, {"--headless", "--level", "1"});
+    closeTheObjective(g);
+    EXPECT_EQ(g.get("UIController/InGameUI/Objective", "Text", "text"), "Enemies Killed : 0/3");
+    json paths = g.send({{"cmd", "objects"}, {"component", "EnemyScript"}})["paths"];
+    int counted = 0;
+    for (auto& p : paths) {
+        if (g.get(p, "EnemyScript", "incrementEnemiesKilled") != true) continue;
+        counted++;
+        shoot(g, p);
+    }
+    EXPECT_EQ(counted, 3);
+    EXPECT_EQ(g.get("GameManager", "GameManager", "EnemiesKilled"), 3);
+    json shown = g.send({{"cmd", "wait_until"}, {"path", "UIController/LevelCompletePanel"}, {"component", "GameObject"},
+                         {"field", "active"}, {"equals", true}, {"timeout", 12}});
+    ASSERT_EQ(shown["ok"], true) << shown.dump();
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
+    EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/LevelCompletePanel/Items/Reward/CoinText"}})["value"],
+              "+1000");
+    EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "TotalCoins"}})["value"], 1000);
+    EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["value"], 2);
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 0.0);
+    json events = g.send({{"cmd", "analytics"}})["events"];
+    EXPECT_EQ(events, json::parse(R"([["LevelProgression","Completed","Level1"]])"));
+
+    std::ifstream file(dir / "analytics.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    json j = json::parse(line);
+    EXPECT_EQ(json::array({j["event"], j["parameter"], j["value"]}),
+              json::parse(R"(["LevelProgression","Completed","Level1"])"));
+
+    // On to mission 2.
+    ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "UIController/LevelCompletePanel/Items/Buttons/Next"}}));
+    json next = g.send({{"cmd", "wait_until"}, {"path", "GameManager"}, {"component", "GameManager"},
+                        {"field", "EnemiesTotal"}, {"equals", 4}, {"timeout", 5}});
+    EXPECT_EQ(next["ok"], true) << next.dump();
+    EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 2);
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 1}}));
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 1.0) << "the new mission plays";
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"].back(), json::parse(R"(["LevelProgression","Next","Level1"])"));
+}
+
+TEST_F(MissionRun, TheNightMissionFailsWhenItsTimeRunsOut) {
+    Game g(dir, {"--headless", "--level", "3"});
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    EXPECT_EQ(g.get("UIController", "UIController", "allowTimer"), true);
+    EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/InGameUI/LevelTime"}})["value"], "03:59");
+    ASSERT_TRUE(g.ok({{"cmd", "set"}, {"path", "UIController"}, {"component", "UIController"}, {"field", "clockTime"},
+                      {"value", 3}}));
+    json failed = g.send({{"cmd", "wait_until"}, {"path", "UIController/LevelFailedPanel"}, {"component", "GameObject"},
+                          {"field", "active"}, {"equals", true}, {"timeout", 5}});
+    ASSERT_EQ(failed["ok"], true) << failed.dump();
+    EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/InGameUI/LevelTime"}})["value"], "00:00");
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"], json::parse(R"([["LevelProgression","Failed","Level3"]])"));
+    EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["absent"], true);
+}
+
+TEST_F(MissionRun, TheMenuListsTheMissionsAndStartsOne) {
+    Game g(dir, {"--headless"});
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    EXPECT_EQ(g.get("Menu/Missions/Mission2", "Button", "interactable"), false) << "locked until mission 1 is done";
+    ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Menu/Missions/Mission1"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
+    EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 1);
+    EXPECT_EQ(g.get("LevelContainer", "LevelContainer", "currentLevel"), 1);
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"], json::parse(R"([["LevelProgression","Started","Level1"]])"));
+}
+
+}  // namespace
