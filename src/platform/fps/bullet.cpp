@@ -49,7 +49,7 @@ bool Bullet::fly(float dt) {
     engine::Ray ray{from, seg / len};
 
     Strike strike;
-    if (traceRound(ray, len, shooter.get(), strike)) {
+    if (traceRound(ray, len, shooter.get(), strike, !fromPlayer)) {
         HitInfo info;
         info.damage = damage;
         info.fromPlayer = fromPlayer;

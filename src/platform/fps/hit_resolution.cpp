@@ -6,24 +6,25 @@
 
 namespace platform::fps {
 
-bool traceRound(const engine::Ray& ray, float maxDistance, const engine::GameObject* shooter, Strike& out) {
-    const engine::GameObject* passed = nullptr;  // a soldier the round went past
-    for (int attempt = 0; attempt < 4; attempt++) {
-        phys::Hit hit;
-        if (!phys::raycast(ray, maxDistance, phys::defaultMask(), hit, shooter, passed)) return false;
+bool traceRound(const engine::Ray& ray, float maxDistance, const engine::GameObject* shooter, Strike& out,
+                bool passSoldiers) {
+    for (const phys::Hit& hit : phys::raycastAll(ray, maxDistance, phys::defaultMask())) {
+        if (phys::isUnder(hit.object, shooter)) continue;
         out.object = hit.object;
         out.point = hit.point;
         out.normal = hit.normal;
         out.zone = Zone::Body;
-        if (auto* sd = hit.object->getComponentInParent<SoldierDamage>(); sd && !sd->dead) {
-            Zone zone;
-            glm::vec3 p;
-            if (!sd->zoneAlong(ray, maxDistance, zone, p)) {
-                passed = &sd->gameObject();
-                continue;
+        if (auto* sd = hit.object->getComponentInParent<SoldierDamage>()) {
+            if (passSoldiers) continue;
+            if (!sd->dead) {
+                // The movement capsule only says a soldier is near the line: the round
+                // strikes where it passes one of his zones, or flies on past him.
+                Zone zone;
+                glm::vec3 p;
+                if (!sd->zoneAlong(ray, maxDistance, zone, p)) continue;
+                out.zone = zone;
+                if (glm::dot(p - ray.origin, ray.direction) > hit.distance) out.point = p;
             }
-            out.zone = zone;
-            if (glm::dot(p - ray.origin, ray.direction) > hit.distance) out.point = p;
         }
         return true;
     }

@@ -16,8 +16,10 @@ struct Strike {
 };
 
 // The first thing struck along the ray within maxDistance on the default ray layers, never
-// the shooter's own body.
-bool traceRound(const engine::Ray& ray, float maxDistance, const engine::GameObject* shooter, Strike& out);
+// the shooter's own body. Soldiers' rounds pass their comrades by (`passSoldiers`): a
+// soldier never kills another, so only the player's shots count toward the mission.
+bool traceRound(const engine::Ray& ray, float maxDistance, const engine::GameObject* shooter, Strike& out,
+                bool passSoldiers = false);
 
 // Hands the hit to a soldier or the player; true when it reached one of them.
 bool deliverHit(engine::GameObject& struck, const HitInfo& hit);

@@ -15,6 +15,19 @@ bool under(const engine::GameObject* o, const engine::GameObject* root) {
 }
 }  // namespace
 
+bool isUnder(const engine::GameObject* o, const engine::GameObject* root) {
+    return under(o, root);
+}
+
+std::vector<Hit> raycastAll(const engine::Ray& ray, float maxDistance, unsigned mask) {
+    std::vector<Hit> out;
+    for (auto& h : engine::Physics::raycastAll(ray, maxDistance, mask, engine::QueryTriggers::Ignore)) {
+        if (!h.gameObject) continue;
+        out.push_back(Hit{h.gameObject, h.point, h.normal, h.distance});
+    }
+    return out;
+}
+
 unsigned defaultMask() {
     return engine::Physics::DefaultRaycastLayers;
 }

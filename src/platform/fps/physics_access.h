@@ -2,6 +2,7 @@
 // The package's one door to the physics engine: rays and the character controller. Every
 // other file of the package goes through these few calls.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ray.h"
@@ -22,6 +23,10 @@ unsigned layerBit(const char* layerName);
 // colliders on or under `ignoreA` / `ignoreB` (the shooter's own body).
 bool raycast(const engine::Ray& ray, float maxDistance, unsigned mask, Hit& hit,
              const engine::GameObject* ignoreA = nullptr, const engine::GameObject* ignoreB = nullptr);
+// Every collider along the ray within maxDistance, nearest first; triggers are not hit.
+std::vector<Hit> raycastAll(const engine::Ray& ray, float maxDistance, unsigned mask);
+// Is `o` the object `root` or below it?
+bool isUnder(const engine::GameObject* o, const engine::GameObject* root);
 // True when nothing of `mask` lies between the two points, except objects under `ignoreA`
 // or `ignoreB` (the looker's own colliders and its target's).
 bool clearLine(glm::vec3 from, glm::vec3 to, unsigned mask, const engine::GameObject* ignoreA,

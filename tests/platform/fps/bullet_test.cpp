@@ -32,16 +32,18 @@ TEST_F(BulletTest, DropsUnderGravityAndStopsAtTheWallOnItsPath) {
     }
 }
 
-TEST_F(BulletTest, DamagesThePlayerButNeverItsShooter) {
+TEST_F(BulletTest, ASoldiersRoundDamagesThePlayerButNeitherItsShooterNorAComrade) {
     ground();
     Player p = player({0, 0, 20});
     Soldier s = soldier({0, 0, 0}, 0.f);
+    Soldier comrade = soldier({0, 0, 10}, 0.f);
     step(2);
-    // Fired from inside the soldier's own capsule, through it, at the player.
+    // Fired from inside the soldier's own capsule, through it and past a comrade, at the player.
     Bullet::spawn({0, 1.4f, 0}, {0, 0, 1}, 300.f, 7.f, false, s.root);
     seconds(0.5);
     EXPECT_FLOAT_EQ(p.fp->hitPoints, 93);
     EXPECT_FLOAT_EQ(s.damage->hitPoints, 100);
+    EXPECT_FLOAT_EQ(comrade.damage->hitPoints, 100) << "soldiers never shoot each other down";
 }
 
 TEST_F(BulletTest, TheTemplateFliesAlongTheDirectionGivenAfterItWasMade) {
