@@ -18,12 +18,22 @@ void run(const std::function<void()>& f) {
 }
 }  // namespace
 
-void AdsMaster::awake() { engine::keepSingleCopy(Instance, this); }
+void AdsMaster::awake() {
+    engine::keepSingleCopy(Instance, this);
+}
 
-void AdsMaster::ShowBanner() { run(placements().showBanner); }
-void AdsMaster::ShowBigBanner() { run(placements().showBigBanner); }
-void AdsMaster::ShowInterstitia() { run(placements().showInterstitial); }
-void AdsMaster::HideAllBanner() { run(placements().hideAllBanner); }
+void AdsMaster::ShowBanner() {
+    run(placements().showBanner);
+}
+void AdsMaster::ShowBigBanner() {
+    run(placements().showBigBanner);
+}
+void AdsMaster::ShowInterstitia() {
+    run(placements().showInterstitial);
+}
+void AdsMaster::HideAllBanner() {
+    run(placements().hideAllBanner);
+}
 
 void AdsMaster::registerAdsObject(Placements p) {
     placements() = std::move(p);
@@ -33,7 +43,9 @@ void AdsMaster::unregisterAdsObject() {
     placements() = {};
     registered() = false;
 }
-bool AdsMaster::hasAdsObject() { return registered(); }
+bool AdsMaster::hasAdsObject() {
+    return registered();
+}
 
 namespace ads {
 void ShowBanner() {

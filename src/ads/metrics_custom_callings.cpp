@@ -8,7 +8,9 @@
 namespace game {
 
 namespace metrics {
-std::string levelValue(int level) { return "Level" + std::to_string(level); }
+std::string levelValue(int level) {
+    return "Level" + std::to_string(level);
+}
 
 int chosenLevel() {
     if (LevelContainer::instance) return LevelContainer::instance->currentLevel;

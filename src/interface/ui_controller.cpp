@@ -66,7 +66,8 @@ void UIController::start() {
     canShowAds = true;
     engine::Time::setTimeScale(1.f);
     if (_touchPada && _txtSliderValue) _txtSliderValue->text = numberText(_touchPada->sensitivity);
-    if (SceneManager::activeSceneIndex() == HandTutorialLevel && progress::get(progress::keys::showhandonce, 0) == 0)
+    if (SceneManager::activeSceneIndex() == HandTutorialLevel &&
+        progress::get(progress::keys::showhandonce, 0) == 0)
         startSequence("delay", delay());
     ads::HideAllBanner();
 }
@@ -93,7 +94,8 @@ void UIController::update() {
             engine::log::error("UIController: the level timer ran out but there is no GameManager");
             return;
         }
-        engine::startSequenceByName(*static_cast<engine::Behaviour*>(manager), "LevelFailed", engine::json::array({0.0}));
+        engine::startSequenceByName(*static_cast<engine::Behaviour*>(manager), "LevelFailed",
+                                    engine::json::array({0.0}));
     }
 }
 
@@ -106,7 +108,8 @@ void UIController::LevelTimer() {
 void UIController::fixedUpdate() {
     if (!fpsPlayer) return;
     if (auto* bar = imageOf(healthBar)) bar->fillAmount = fpsPlayer->hitPoints / 100.f;
-    platform::fps::WeaponItem* weapon = fpsPlayer->weaponHolder ? fpsPlayer->weaponHolder->currentItem() : nullptr;
+    platform::fps::WeaponItem* weapon =
+        fpsPlayer->weaponHolder ? fpsPlayer->weaponHolder->currentItem() : nullptr;
     if (!weapon) return;  // between weapons: the HUD keeps the last one's look
     // The button's picture: its target graphic (the icon on the fire button), else its own image.
     engine::ui::Image* shootIcon = Shoot ? dynamic_cast<engine::ui::Image*>(Shoot->tintTarget()) : nullptr;
@@ -117,7 +120,8 @@ void UIController::fixedUpdate() {
         show(AmmoBar, true);
         if (shootIcon) shootIcon->sprite = gunUI;
         if (auto* bar = imageOf(AmmoBar))
-            bar->fillAmount = weapon->clipSize != 0 ? float(weapon->bulletsLeft) / float(weapon->clipSize) : 0.f;
+            bar->fillAmount =
+                weapon->clipSize != 0 ? float(weapon->bulletsLeft) / float(weapon->clipSize) : 0.f;
     }
 }
 
@@ -179,15 +183,18 @@ void UIController::AssignSprite() {
 }
 
 void UIController::OpenURL() {
-    if (r == 0 || r == 2) engine::openUrl(firstPromotedGameUrl);
-    else if (r == 1) engine::openUrl(secondPromotedGameUrl);
+    if (r == 0 || r == 2)
+        engine::openUrl(firstPromotedGameUrl);
+    else if (r == 1)
+        engine::openUrl(secondPromotedGameUrl);
 }
 
 void UIController::ShowLevelComplete() {
     show(InGameUI, false);
     GameObject* items = LevelCompletePanel ? LevelCompletePanel->child(0) : nullptr;
     for (int i = 0; i < 3; i++)
-        if (GameObject* item = items ? items->child(i) : nullptr) item->transform().setLocalScale(glm::vec3(0.f));
+        if (GameObject* item = items ? items->child(i) : nullptr)
+            item->transform().setLocalScale(glm::vec3(0.f));
     show(LevelCompletePanel, true);
     startSequence("levelCompletePanel", levelCompletePanel());
 
@@ -235,8 +242,10 @@ void UIController::ShowLevelFailed() {
 
 void UIController::LoadNextLevel() {
     ads::HideAllBanner();
-    if (SceneManager::activeSceneIndex() == LastLevel) startSequence("GameFinishLoading", GameFinishLoading());
-    else startSequence("Loading", Loading());
+    if (SceneManager::activeSceneIndex() == LastLevel)
+        startSequence("GameFinishLoading", GameFinishLoading());
+    else
+        startSequence("Loading", Loading());
 }
 
 void UIController::showLoadingOverlay() {

@@ -45,7 +45,8 @@ engine::Task AutoType::typeOut(std::string text) {
 engine::Task AutoType::PlayText(int i) {
     if (i < 0 || i >= int(story.size())) {
         // An objective panel without texts simply stays empty.
-        if (!story.empty()) engine::log::error("AutoType on ", gameObject().name(), ": no objective text ", i);
+        if (!story.empty())
+            engine::log::error("AutoType on ", gameObject().name(), ": no objective text ", i);
         makeOkInteractable();
         co_return;
     }

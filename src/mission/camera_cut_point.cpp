@@ -25,7 +25,8 @@ void CameraCutPoint::awake() {
 }
 
 void CameraCutPoint::onTriggerEnter(engine::Collider& other) {
-    if (std::find(triggerTags.begin(), triggerTags.end(), other.gameObject().tag()) == triggerTags.end()) return;
+    if (std::find(triggerTags.begin(), triggerTags.end(), other.gameObject().tag()) == triggerTags.end())
+        return;
     if (!gameManager) {
         engine::log::error("CameraCutPoint ", gameObject().name(), ": no GameManager to run the cut");
     } else {
@@ -100,8 +101,10 @@ engine::Task cameraCutSequence(CameraCutContext c, engine::Ref<GameObject> targe
     if (p.ui) {
         if (p.ui->cameraCutObjectivePanel) p.ui->cameraCutObjectivePanel->setActive(true);
         std::string text;
-        if (c.currentCCPoint) text = c.currentCCPoint->text;
-        else engine::log::info("GameManager: camera cut without a cut point; the panel has no objective");
+        if (c.currentCCPoint)
+            text = c.currentCCPoint->text;
+        else
+            engine::log::info("GameManager: camera cut without a cut point; the panel has no objective");
         AutoType* typer = p.ui->cameraCutObjectivePanelText
                               ? p.ui->cameraCutObjectivePanelText->gameObject().getComponent<AutoType>()
                               : nullptr;

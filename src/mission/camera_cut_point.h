@@ -8,9 +8,9 @@
 // saved field of view) and runs its operations through the helpers below:
 //
 //   void GameManager::CameraCut() { CameraCut(currentCCPoint ? currentCCPoint->target : nullptr); }
-//   void GameManager::CameraCut(Ref<GameObject> t) { startSequence("CameraCutCoroutine", CameraCutCoroutine(t)); }
-//   Task GameManager::CameraCutCoroutine(Ref<GameObject> t) { return cameraCutSequence(cutContext(), t); }
-//   void GameManager::CameraCutEnd() { cameraCutEnd(cutContext()); }
+//   void GameManager::CameraCut(Ref<GameObject> t) { startSequence("CameraCutCoroutine",
+//   CameraCutCoroutine(t)); } Task GameManager::CameraCutCoroutine(Ref<GameObject> t) { return
+//   cameraCutSequence(cutContext(), t); } void GameManager::CameraCutEnd() { cameraCutEnd(cutContext()); }
 //   void GameManager::update() { cameraCutZoom(cutContext()); }
 #include <string>
 #include <vector>

@@ -50,13 +50,17 @@ void EndCutscene::EndCutsceneCoroutine() {
     showAfter();
 }
 
-void EndCutscene::Clicked() { showAfter(); }
+void EndCutscene::Clicked() {
+    showAfter();
+}
 
 void ChangeCamTarget::start() {
     auto* smoothFollow = gameObject().getComponent<platform::fps::SmoothFollow>();
     auto* follow = gameObject().getComponent<platform::fps::FollowCamera>();
-    if (smoothFollow && smoothFollow->enabled()) smooth = false;
-    else if (follow && follow->enabled()) smooth = true;
+    if (smoothFollow && smoothFollow->enabled())
+        smooth = false;
+    else if (follow && follow->enabled())
+        smooth = true;
     if (useThermalVision) invoke([this] { StartThermal(); }, 0.1, false, "StartThermal");
     engine::log::info("ChangeCamTarget: ", newTarget.size(), " targets");
     if (interval > 0.f) startSequence("Walk", walk());
@@ -71,14 +75,17 @@ engine::Task ChangeCamTarget::walk() {
 }
 
 void ChangeCamTarget::StartThermal() {
-    if (auto* filter = gameObject().getComponent<platform::fps::NightVisionFilter>()) filter->setEnabled(true);
+    if (auto* filter = gameObject().getComponent<platform::fps::NightVisionFilter>())
+        filter->setEnabled(true);
 }
 
 void ChangeCamTarget::ChangeCam() {
     if (i > int(newTarget.size()) - 1) {
         EndCutscene* end = Cutscenemanager ? Cutscenemanager->getComponent<EndCutscene>() : nullptr;
-        if (end) end->EndCutsceneCoroutine();
-        else engine::log::error("ChangeCamTarget: no EndCutscene on Cutscenemanager");
+        if (end)
+            end->EndCutsceneCoroutine();
+        else
+            engine::log::error("ChangeCamTarget: no EndCutscene on Cutscenemanager");
         return;
     }
     GameObject* target = newTarget[i].get();

@@ -26,8 +26,10 @@ void CloseParachute::onCollisionEnter(const engine::Collision& collision) {
     if (!parachute) return;  // already let go after an earlier landing
     const engine::GameObject* other = collision.gameObject;
     if (other && (other->name() == "Terrain_close" || other->name() == "BuildingRoofA$NV")) {
-        if (auto* body = parachute->getComponent<engine::Rigidbody>()) body->setKinematic(false);
-        else engine::log::error("CloseParachute: the parachute has no rigid body");
+        if (auto* body = parachute->getComponent<engine::Rigidbody>())
+            body->setKinematic(false);
+        else
+            engine::log::error("CloseParachute: the parachute has no rigid body");
     }
     engine::destroy(parachute.get(), 3.f);
 }
@@ -43,9 +45,13 @@ void EdgeClimbTriggerActivate::describe(engine::Describe<EdgeClimbTriggerActivat
 }
 
 ENGINE_REGISTER(CloseParachute)
-void CloseParachute::describe(engine::Describe<CloseParachute>& d) { d.field("parachute", &CloseParachute::parachute); }
+void CloseParachute::describe(engine::Describe<CloseParachute>& d) {
+    d.field("parachute", &CloseParachute::parachute);
+}
 
 ENGINE_REGISTER(WindManager)
-void WindManager::describe(engine::Describe<WindManager>& d) { d.field("WindSpeed", &WindManager::WindSpeed); }
+void WindManager::describe(engine::Describe<WindManager>& d) {
+    d.field("WindSpeed", &WindManager::WindSpeed);
+}
 
 }  // namespace game

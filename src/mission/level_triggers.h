@@ -2,9 +2,8 @@
 // Small scripted pieces of a mission scene: help objects shown as the player walks into a
 // volume, a trigger that arms another one, the parachute that drops soldiers and lets go
 // on landing, and the level's wind.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"

@@ -9,7 +9,8 @@
 namespace game {
 
 bool TriggerActionScript::activates(engine::Collider& other) const {
-    return std::find(activatorTags.begin(), activatorTags.end(), other.gameObject().tag()) != activatorTags.end();
+    return std::find(activatorTags.begin(), activatorTags.end(), other.gameObject().tag()) !=
+           activatorTags.end();
 }
 
 void TriggerActionScript::onTriggerEnter(engine::Collider& other) {
@@ -33,8 +34,10 @@ void TriggerActionScript::UpdatePointText() {
     }
     engine::GameObject* page = PointUI->findChild("PointText");
     engine::ui::Text* text = page ? page->getComponent<engine::ui::Text>() : nullptr;
-    if (text) text->text = PointText[text_Index];
-    else engine::log::error("TriggerActionScript: the hint panel has no PointText text");
+    if (text)
+        text->text = PointText[text_Index];
+    else
+        engine::log::error("TriggerActionScript: the hint panel has no PointText text");
     if (text_Index == int(PointText.size()) - 1)
         if (engine::GameObject* next = PointUI->findChild("Next")) next->setActive(false);
 }

@@ -1,9 +1,9 @@
 // Whole missions played through the automation driver on the real binary, as QA scripts
 // drive it: only what a player does (taps, aim, the fire button) and reads of the state.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +23,8 @@ public:
     Game(const fs::path& dataDir, std::vector<std::string> extra) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
-        std::vector<std::string> args{LONGSHOT_BINARY, "--automation", "--seed", "1", "--data-dir", dataDir.string()};
+        std::vector<std::string> args{LONGSHOT_BINARY, "--automation",  "--seed", "1",
+                                      "--data-dir",    dataDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
@@ -82,8 +83,12 @@ protected:
 
     // The objective's cut view shows first; the player reads it and goes on.
     void closeTheObjective(Game& g) {
-        ASSERT_TRUE(g.ok({{"cmd", "wait_until"}, {"path", "UIController/CameraCutPanel"}, {"component", "GameObject"},
-                          {"field", "active"}, {"equals", true}, {"timeout", 5}}));
+        ASSERT_TRUE(g.ok({{"cmd", "wait_until"},
+                          {"path", "UIController/CameraCutPanel"},
+                          {"component", "GameObject"},
+                          {"field", "active"},
+                          {"equals", true},
+                          {"timeout", 5}}));
         ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
         ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "UIController/CameraCutPanel/Close"}}));
         ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
@@ -116,12 +121,17 @@ TEST_F(MissionRun, MissionOnePlayedToTheCompletionScreen) {
     }
     EXPECT_EQ(counted, 3);
     EXPECT_EQ(g.get("GameManager", "GameManager", "EnemiesKilled"), 3);
-    json shown = g.send({{"cmd", "wait_until"}, {"path", "UIController/LevelCompletePanel"}, {"component", "GameObject"},
-                         {"field", "active"}, {"equals", true}, {"timeout", 12}});
+    json shown = g.send({{"cmd", "wait_until"},
+                         {"path", "UIController/LevelCompletePanel"},
+                         {"component", "GameObject"},
+                         {"field", "active"},
+                         {"equals", true},
+                         {"timeout", 12}});
     ASSERT_EQ(shown["ok"], true) << shown.dump();
     ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
-    EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/LevelCompletePanel/Items/Reward/CoinText"}})["value"],
-              "+1000");
+    EXPECT_EQ(
+        g.send({{"cmd", "text"}, {"path", "UIController/LevelCompletePanel/Items/Reward/CoinText"}})["value"],
+        "+1000");
     EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "TotalCoins"}})["value"], 1000);
     EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["value"], 2);
     EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 0.0);
@@ -137,13 +147,18 @@ TEST_F(MissionRun, MissionOnePlayedToTheCompletionScreen) {
 
     // On to mission 2.
     ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "UIController/LevelCompletePanel/Items/Buttons/Next"}}));
-    json next = g.send({{"cmd", "wait_until"}, {"path", "GameManager"}, {"component", "GameManager"},
-                        {"field", "EnemiesTotal"}, {"equals", 4}, {"timeout", 5}});
+    json next = g.send({{"cmd", "wait_until"},
+                        {"path", "GameManager"},
+                        {"component", "GameManager"},
+                        {"field", "EnemiesTotal"},
+                        {"equals", 4},
+                        {"timeout", 5}});
     EXPECT_EQ(next["ok"], true) << next.dump();
     EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 2);
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 1}}));
     EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 1.0) << "the new mission plays";
-    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"].back(), json::parse(R"(["LevelProgression","Next","Level1"])"));
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"].back(),
+              json::parse(R"(["LevelProgression","Next","Level1"])"));
 }
 
 TEST_F(MissionRun, TheNightMissionFailsWhenItsTimeRunsOut) {
@@ -151,25 +166,35 @@ TEST_F(MissionRun, TheNightMissionFailsWhenItsTimeRunsOut) {
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
     EXPECT_EQ(g.get("UIController", "UIController", "allowTimer"), true);
     EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/InGameUI/LevelTime"}})["value"], "03:59");
-    ASSERT_TRUE(g.ok({{"cmd", "set"}, {"path", "UIController"}, {"component", "UIController"}, {"field", "clockTime"},
+    ASSERT_TRUE(g.ok({{"cmd", "set"},
+                      {"path", "UIController"},
+                      {"component", "UIController"},
+                      {"field", "clockTime"},
                       {"value", 3}}));
-    json failed = g.send({{"cmd", "wait_until"}, {"path", "UIController/LevelFailedPanel"}, {"component", "GameObject"},
-                          {"field", "active"}, {"equals", true}, {"timeout", 5}});
+    json failed = g.send({{"cmd", "wait_until"},
+                          {"path", "UIController/LevelFailedPanel"},
+                          {"component", "GameObject"},
+                          {"field", "active"},
+                          {"equals", true},
+                          {"timeout", 5}});
     ASSERT_EQ(failed["ok"], true) << failed.dump();
     EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/InGameUI/LevelTime"}})["value"], "00:00");
-    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"], json::parse(R"([["LevelProgression","Failed","Level3"]])"));
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"],
+              json::parse(R"([["LevelProgression","Failed","Level3"]])"));
     EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["absent"], true);
 }
 
 TEST_F(MissionRun, TheMenuListsTheMissionsAndStartsOne) {
     Game g(dir, {"--headless"});
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
-    EXPECT_EQ(g.get("Menu/Missions/Mission2", "Button", "interactable"), false) << "locked until mission 1 is done";
+    EXPECT_EQ(g.get("Menu/Missions/Mission2", "Button", "interactable"), false)
+        << "locked until mission 1 is done";
     ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Menu/Missions/Mission1"}}));
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
     EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 1);
     EXPECT_EQ(g.get("LevelContainer", "LevelContainer", "currentLevel"), 1);
-    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"], json::parse(R"([["LevelProgression","Started","Level1"]])"));
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"],
+              json::parse(R"([["LevelProgression","Started","Level1"]])"));
 }
 
 }  // namespace

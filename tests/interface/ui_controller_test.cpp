@@ -69,7 +69,8 @@ protected:
         auto* complete = panel("LevelCompletePanel");
         ui->LevelCompletePanel = complete;
         auto* items = GameObject::create("Items", complete);
-        for (const char* n : {"Reward", "Stars", "Buttons"}) this->items.push_back(GameObject::create(n, items));
+        for (const char* n : {"Reward", "Stars", "Buttons"})
+            this->items.push_back(GameObject::create(n, items));
         ui->CoinText = GameObject::create("CoinText", complete)->addComponent<ui::Text>();
         auto* overlay = panel("Loading");
         ui->loading = overlay;
@@ -100,8 +101,8 @@ TEST(UIControllerTimer, ShowsMinutesAndSecondsCutTowardZero) {
     struct Case {
         float seconds;
         const char* shown;
-    } cases[] = {{125.f, "02:05"}, {65.5f, "01:05"}, {59.99f, "00:59"}, {0.6f, "00:00"}, {-0.01f, "00:00"},
-                 {3600.f, "60:00"}};
+    } cases[] = {{125.f, "02:05"}, {65.5f, "01:05"},  {59.99f, "00:59"},
+                 {0.6f, "00:00"},  {-0.01f, "00:00"}, {3600.f, "60:00"}};
     for (auto& c : cases) EXPECT_EQ(UIController::timerText(c.seconds), c.shown) << c.seconds;
 }
 
@@ -125,7 +126,8 @@ TEST_F(UIControllerTest, TimerFailsTheMissionInTheFrameItShowsZero) {
     step(2);
     EXPECT_EQ(Time::timeScale(), 0.f);
     EXPECT_TRUE(ui->LevelFailedPanel->activeSelf());
-    EXPECT_EQ(events(), std::vector{progression("Failed", "Level3")}) << "no level container: the build index";
+    EXPECT_EQ(events(), std::vector{progression("Failed", "Level3")})
+        << "no level container: the build index";
 }
 
 TEST_F(UIControllerTest, NoTimerNoTimeOut) {
@@ -174,8 +176,10 @@ TEST_F(UIControllerTest, LevelCompleteUnlocksTheNextLevelOnlyWhenItIsTheNewest) 
     for (auto& c : cases) {
         World::get().reset();
         build(c.level);
-        if (c.stored >= 0) Prefs::setInt("LevelsUnlocked", c.stored);
-        else Prefs::setInt("LevelsUnlocked", 0);
+        if (c.stored >= 0)
+            Prefs::setInt("LevelsUnlocked", c.stored);
+        else
+            Prefs::setInt("LevelsUnlocked", 0);
         step(1);
         Time::setTimeScale(0);
         ui->ShowLevelComplete();

@@ -72,7 +72,9 @@ TEST_F(AutoTypeTest, StoryOfThreeWrapsAfterTheLastLeavingItOnScreen) {
     struct Step {
         const char* shown;
         int index;
-    } steps[] = {{"Take out the guards", 1}, {"Get to the truck", 2}, {"Get to the truck", 0},
+    } steps[] = {{"Take out the guards", 1},
+                 {"Get to the truck", 2},
+                 {"Get to the truck", 0},
                  {"Take out the guards", 1}};
     for (auto& s : steps) {
         typer->NextObjective();

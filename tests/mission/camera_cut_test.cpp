@@ -43,7 +43,9 @@ public:
     game::CameraCutContext context() {
         return {currentCCPoint, setFOV, currentCameraFOV, cameraPrefab, uicontroller};
     }
-    void cut(Ref<GameObject> target) { startSequence("CameraCutCoroutine", game::cameraCutSequence(context(), target)); }
+    void cut(Ref<GameObject> target) {
+        startSequence("CameraCutCoroutine", game::cameraCutSequence(context(), target));
+    }
     void end() { game::cameraCutEnd(context()); }
     void update() override { game::cameraCutZoom(context()); }
     static void describe(Describe<CutHost>&) {}
@@ -249,7 +251,8 @@ TEST_F(ScriptedEventsTest, CutSceneCameraWalksThreeTargetsThenFinishes) {
 TEST_F(ScriptedEventsTest, HintPagesStopAtTheLastAndOnePageDoesNothing) {
     auto hint = [](std::vector<std::string> pages) {
         auto* panel = GameObject::create("Hint");
-        GameObject::create("PointText", panel)->addComponent<ui::Text>()->text = pages.empty() ? "" : pages[0];
+        GameObject::create("PointText", panel)->addComponent<ui::Text>()->text =
+            pages.empty() ? "" : pages[0];
         GameObject::create("Next", panel);
         auto* t = GameObject::create("HintVolume")->addComponent<game::TriggerActionScript>();
         t->PointUI = panel;

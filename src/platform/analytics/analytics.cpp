@@ -63,8 +63,8 @@ bool logEvent(const std::string& event, const std::string& parameter, const std:
     state().events.push_back({event, parameter, value});
     std::string path = filePath();
     if (path.empty()) return true;  // no data folder in this run: kept in memory
-    nlohmann::json j{{"time", engine::Clock::now().text()}, {"event", event}, {"parameter", parameter},
-                     {"value", value}};
+    nlohmann::json j{
+        {"time", engine::Clock::now().text()}, {"event", event}, {"parameter", parameter}, {"value", value}};
     // dump() escapes control characters and quotes, so a value can never break a line apart.
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -81,14 +81,21 @@ bool logEvent(const std::string& event, const std::string& parameter, const std:
     return ok;
 }
 
-const std::vector<Event>& eventsSinceStart() { return state().events; }
-void clearEvents() { state().events.clear(); }
+const std::vector<Event>& eventsSinceStart() {
+    return state().events;
+}
+void clearEvents() {
+    state().events.clear();
+}
 
 std::string statusText(DependencyStatus s) {
     switch (s) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
     }
     return "Unknown";
 }
@@ -96,7 +103,7 @@ std::string statusText(DependencyStatus s) {
 DependencyStatus checkDependencies() {
     std::string dir = currentDir();
     if (dir.empty()) return DependencyStatus::Available;  // memory only: nothing to check
-    struct stat st{};
+    struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DependencyStatus::UnavailableMissing;
     if (::access(dir.c_str(), W_OK) != 0) return DependencyStatus::UnavailablePermission;
     return DependencyStatus::Available;

@@ -22,7 +22,8 @@ engine::Task AnalyticsStartup::handleDependencies() {
     }
 }
 
-void AnalyticsStartup::logEvent(const std::string& event, const std::string& parameter, const std::string& value) {
+void AnalyticsStartup::logEvent(const std::string& event, const std::string& parameter,
+                                const std::string& value) {
     if (!initialized) return;
     platform::analytics::logEvent(event, parameter, value);
 }
