@@ -24,10 +24,17 @@ void DesktopInput::start() {
             setEnabled(false);
             return;
         }
+    if (readDevices && lockCursor) engine::Input::setCursorLocked(true);
+}
+
+void DesktopInput::onDisable() {
+    if (lockCursor && engine::Input::cursorLocked()) engine::Input::setCursorLocked(false);
 }
 
 void DesktopInput::update() {
     if (!readDevices) return;
+    if (lockCursor && engine::Input::getKeyDown("escape"))
+        engine::Input::setCursorLocked(!engine::Input::cursorLocked());
     clearPresses();
     moveX = axis("Horizontal");
     moveY = axis("Vertical");
@@ -57,7 +64,9 @@ void DesktopInput::update() {
 ENGINE_REGISTER(DesktopInput)
 void DesktopInput::describe(engine::Describe<DesktopInput>& d) {
     describeInputActions(d);
-    d.field("mouseLookScale", &DesktopInput::mouseLookScale).field("readDevices", &DesktopInput::readDevices);
+    d.field("mouseLookScale", &DesktopInput::mouseLookScale)
+        .field("readDevices", &DesktopInput::readDevices)
+        .field("lockCursor", &DesktopInput::lockCursor);
 }
 
 }  // namespace platform::fps

@@ -13,8 +13,10 @@ class DesktopInput : public engine::Behaviour, public InputActions {
 public:
     float mouseLookScale = 10.f;  // touch-pad units per unit of the "Mouse X"/"Mouse Y" axes
     bool readDevices = true;      // false: the record is only written from outside (tests)
+    bool lockCursor = true;       // mouse look: the cursor is held in the window (Escape frees it)
 
     void start() override;
+    void onDisable() override;
     void update() override;
 
     static void describe(engine::Describe<DesktopInput>& d);
