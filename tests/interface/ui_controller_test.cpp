@@ -10,14 +10,19 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/prefab.h"
 #include "engine/data/scene_loader.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "interface/menu_flags.h"
 #include "mission/game_manager.h"
 #include "mission/level_container.h"
 #include "platform/analytics/analytics.h"
+#include "platform/fps/first_person_player.h"
+#include "platform/fps/weapon_holder.h"
+#include "platform/fps/weapon_item.h"
 
 using namespace engine;
 using game::UIController;
@@ -290,6 +295,43 @@ TEST_F(UIControllerTest, HandTutorialOnceInMissionTwoAfterTenSeconds) {
         }
     }
     EXPECT_FALSE(ui->handtutorial->activeSelf()) << "never again once shown";
+}
+
+TEST_F(UIControllerTest, HudFollowsHealthAndTheWeaponInHand) {
+    build(1);
+    auto* player = instantiate("player", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto* fp = player->getComponent<platform::fps::FirstPersonPlayer>();
+    ui->fpsPlayer = fp;
+    ui->healthBar = GameObject::create("HealthBar", &ui->gameObject());
+    ui->healthBar->addComponent<ui::Image>();
+    ui->AmmoBar = GameObject::create("AmmoBar", &ui->gameObject());
+    auto* ammo = ui->AmmoBar->addComponent<ui::Image>();
+    auto* shoot = GameObject::create("Fire", &ui->gameObject());
+    shoot->addComponent<ui::Image>()->sprite = "Circle";
+    auto* icon = GameObject::create("Icon", shoot)->addComponent<ui::Image>();
+    auto* button = shoot->addComponent<ui::Button>();
+    button->targetGraphic = icon;
+    ui->Shoot = button;
+    World::get().step(40, kDt);  // the first rifle is raised
+
+    auto* holder = fp->weaponHolder.get();
+    ASSERT_EQ(holder->currentWeapon, 1);
+    fp->ApplyDamage(35);
+    // Two rounds left of five in the rifle's clip.
+    auto rifleCtx = liveContext("test");
+    Registry::get().setField(*Registry::get().findOn(*holder->weaponObject(1), "HitscanRifle"), "clip", 2,
+                             rifleCtx);
+    World::get().step(3, kDt);  // the HUD follows on the physics steps
+    EXPECT_FLOAT_EQ(ui->healthBar->getComponent<ui::Image>()->fillAmount, 0.65f);
+    EXPECT_TRUE(ui->AmmoBar->activeSelf());
+    EXPECT_EQ(icon->sprite, "Rifle");
+    EXPECT_EQ(shoot->getComponent<ui::Image>()->sprite, "Circle") << "the button keeps its backing";
+    EXPECT_FLOAT_EQ(ammo->fillAmount, 0.4f);
+
+    holder->currentWeapon = 0;  // the knife
+    World::get().step(3, kDt);
+    EXPECT_FALSE(ui->AmmoBar->activeSelf());
+    EXPECT_EQ(icon->sprite, "Knife");
 }
 
 TEST_F(UIControllerTest, BannerClickOpensThePromotedGameOfTheLastDraw) {
