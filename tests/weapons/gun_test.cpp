@@ -29,6 +29,10 @@ struct CycleCase {
     std::vector<Expect> expects;
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FiringCycle : public WeaponsTest, public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(FiringCycle, FollowsTheStateTableAtAFixedFrameTime) {
