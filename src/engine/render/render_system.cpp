@@ -35,6 +35,14 @@ void setVec2(Shader& s, const char* name, const glm::vec2& v) {
     int loc = s.uniform(name);
     if (loc >= 0) glUniform2fv(loc, 1, glm::value_ptr(v));
 }
+// The enabled image effects on a camera, in the order they run.
+std::vector<ImageEffect*> imageEffectsOn(Camera& camera) {
+    std::vector<ImageEffect*> effects;
+    for (auto& c : camera.gameObject().components())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && !c->destroyed() && e->isActiveAndEnabled())
+            effects.push_back(e);
+    return effects;
+}
 constexpr int kShadowUnit = 7;
 constexpr int kSourceUnit = 6;
 }  // namespace
@@ -360,23 +368,19 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glBindVertexArray(0);
 }
 
-void RenderSystem::renderCamera(Camera& camera, RenderTexture& target) {
+void RenderSystem::renderCamera(Camera& camera, unsigned target, glm::ivec2 size) {
     glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0), glm::vec4(1));
-    glm::ivec2 size(target.width(), target.height());
     glm::ivec4 vp(int(r.x * size.x), int(r.y * size.y), std::max(1, int(r.z * size.x)),
                   std::max(1, int(r.w * size.y)));
-    std::vector<ImageEffect*> effects;
-    for (auto& c : camera.gameObject().components())
-        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && !c->destroyed() && e->isActiveAndEnabled())
-            effects.push_back(e);
+    std::vector<ImageEffect*> effects = imageEffectsOn(camera);
     if (effects.empty()) {
-        drawScene(camera, target.framebuffer(), vp, size);
+        drawScene(camera, target, vp, size);
         return;
     }
     auto src = RenderTexture::getTemporary(size.x, size.y);
     if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
         // The camera draws over what is already there: bring that along into its image.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, src->framebuffer());
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -388,29 +392,51 @@ void RenderSystem::renderCamera(Camera& camera, RenderTexture& target) {
         src = dst;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(vp.x, vp.y, vp.x + vp.z, vp.y + vp.w, vp.x, vp.y, vp.x + vp.z, vp.y + vp.w,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     RenderTexture::releaseTemporary(src);
 }
 
+bool RenderSystem::screenHasDepth() {
+    GLint bits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &bits);
+    return bits > 0;
+}
+
 void RenderSystem::render() {
     if (!hasContext()) return;
     glm::ivec2 size = renderSize();
-    if (!sceneTarget_ || sceneTarget_->width() != size.x || sceneTarget_->height() != size.y)
+    const auto& cameras = Camera::allCameras();
+    // The view drawn at the screen's own size with no effect to feed needs no image of its
+    // own: the cameras draw straight into the screen, saving a full-screen copy per frame.
+    bool direct =
+        size.x == Screen::width() && size.y == Screen::height() &&
+        std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return !imageEffectsOn(*c).empty(); }) &&
+        screenHasDepth();
+    directToScreen_ = direct;
+    if (direct) {
+        sceneTarget_.reset();
+    } else if (!sceneTarget_ || sceneTarget_->width() != size.x || sceneTarget_->height() != size.y) {
         sceneTarget_ = std::make_shared<RenderTexture>(size.x, size.y);
+    }
+    unsigned target = direct ? 0 : sceneTarget_->framebuffer();
     renderShadows();
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_->framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : Camera::allCameras()) renderCamera(*cam, *sceneTarget_);
+    for (Camera* cam : cameras) renderCamera(*cam, target, size);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, Screen::width(), Screen::height(), GL_COLOR_BUFFER_BIT,
-                      size.x == Screen::width() && size.y == Screen::height() ? GL_NEAREST : GL_LINEAR);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, Screen::width(), Screen::height(), GL_COLOR_BUFFER_BIT,
+                          size.x == Screen::width() && size.y == Screen::height() ? GL_NEAREST : GL_LINEAR);
+    }
     // Leave a plain state for the widgets drawn next.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width(), Screen::height());

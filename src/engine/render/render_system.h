@@ -1,7 +1,8 @@
 #pragma once
 // The render pass of the frame: shadow map, then every enabled camera in depth order into the
 // scene target at the render resolution (its image effects chained through render
-// textures), then the scene target scaled onto the screen. The widgets draw after this
+// textures), then the scene target scaled onto the screen. At full resolution with no image
+// effect the cameras draw straight into the screen instead. The widgets draw after this
 // (their System has a higher order) into the default framebuffer.
 #include <glm/glm.hpp>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     // The size the 3D view is drawn at: the render resolution's height with the screen's
     // aspect ratio (never larger than the screen).
     static glm::ivec2 renderSize();
+    // Whether the last frame's cameras drew straight into the screen (render size equal to
+    // the screen's and no image effect on) instead of through the scene image.
+    bool drewDirectToScreen() const { return directToScreen_; }
 
     void blit(Texture* source, RenderTexture* destination, Material* material);
     // Drops every GL object (before the context goes away).
@@ -32,7 +36,8 @@ public:
 
 private:
     void renderShadows();
-    void renderCamera(Camera& camera, RenderTexture& target);
+    void renderCamera(Camera& camera, unsigned targetFramebuffer, glm::ivec2 targetSize);
+    static bool screenHasDepth();
     void drawScene(Camera& camera, unsigned framebuffer, glm::ivec4 viewport, glm::ivec2 targetSize);
     void drawSky(Camera& camera);
     void setCommonUniforms(Shader& shader, const glm::mat4& model);
@@ -45,6 +50,7 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     bool shadowsOn_ = false;
+    bool directToScreen_ = false;
     glm::mat4 lightViewProj_{1.f};
     glm::mat4 viewProj_{1.f};
     glm::vec3 cameraPos_{0.f};

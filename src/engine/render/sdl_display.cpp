@@ -67,7 +67,8 @@ public:
             SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D view has its own depth buffer
+            // Depth for the cameras drawing straight into the screen at full resolution.
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
             if (window_) SDL_DestroyWindow(window_);
             window_ =
                 SDL_CreateWindow("Longshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
