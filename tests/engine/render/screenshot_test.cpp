@@ -33,6 +33,13 @@ struct Png {
         size_t i = (size_t(y) * w + x) * 4;
         return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.f;
     }
+    // Mean colour of a box, corners included and excluded (y from the top).
+    glm::vec3 mean(int x0, int y0, int x1, int y1) const {
+        glm::vec3 sum(0.f);
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) sum += at(x, y);
+        return sum / float((x1 - x0) * (y1 - y0));
+    }
 };
 
 Png readPng(const std::string& file) {
@@ -101,6 +108,34 @@ TEST(ScreenshotCommand, WritesThePngOffscreenAndRefusesHeadless) {
     EXPECT_NE(headless.find("{\"ok\":false,\"error\":\"screenshot is not available in headless runs\"}"),
               std::string::npos)
         << headless;
+}
+
+TEST(ScreenshotCommand, ShowcaseShowsTheLandscapeWithItsWidgetsOnTop) {
+    auto file = (tempDir() / "showcase.png").string();
+    std::string out =
+        runGame("--offscreen --screen 1280x720 --seed 1 --scene showcase",
+                "{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"screenshot\",\"file\":\"" + file + "\"}\n");
+    if (out.find("cannot open the display") != std::string::npos || out.empty())
+        GTEST_SKIP() << "no offscreen display for the game binary here";
+    Png png = readPng(file);
+    ASSERT_EQ(png.w, 1280) << out;
+    ASSERT_EQ(png.h, 720);
+
+    glm::vec3 sky = png.mean(160, 30, 320, 90);  // open sky left of the title
+    glm::vec3 ground = png.mean(560, 440, 720, 520);
+    EXPECT_GT(sky.b, sky.r) << "the sky is blue";
+    EXPECT_GT(ground.g, ground.b) << "the ground is grass";
+    EXPECT_GT(ground.g, ground.r);
+
+    // The title's dark panel at the same height as that sky, the red fire button in the
+    // lower left, the green share of the bar: widgets drawn over the 3D view.
+    glm::vec3 title = png.mean(380, 30, 480, 90);
+    EXPECT_GT(glm::length(title - sky), 0.3f)
+        << "title panel " << title.r << "," << title.g << "," << title.b;
+    glm::vec3 button = png.mean(80, 560, 100, 580);
+    EXPECT_GT(button.r, button.g + 0.3f) << "fire button";
+    glm::vec3 filled = png.mean(450, 655, 600, 670), empty = png.mean(720, 655, 830, 670);
+    EXPECT_GT(filled.g, empty.g + 0.3f) << "the bar is filled to 65%";
 }
 
 }  // namespace
