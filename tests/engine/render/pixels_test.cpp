@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -89,6 +90,7 @@ TEST_F(Pixels, LitBoxAppearsWhereTheProjectionPutsIt) {
     EXPECT_TRUE(near(at(px, int(sp.x), int(sp.y)), {1, 0.2f, 0.1f}, 0.05f)) << at(px, int(sp.x), int(sp.y)).r;
     EXPECT_TRUE(near(at(px, 160 - int(sp.x), 120 - int(sp.y)), {0, 0, 0}));
     EXPECT_TRUE(near(at(px, 2, 2), {0, 0, 0}));
+    EXPECT_TRUE(render::RenderSystem::get().drewDirectToScreen()) << "full resolution, no effect";
 }
 
 TEST_F(Pixels, FogFadesToItsColourAtTheEndDistance) {
@@ -121,6 +123,7 @@ TEST_F(Pixels, ImageEffectsRunOnEveryPixelInComponentOrder) {
     auto plain = frame();
     cam->gameObject().addComponent<Invert>();
     auto inverted = frame();
+    EXPECT_FALSE(render::RenderSystem::get().drewDirectToScreen()) << "an effect needs the camera's image";
     for (size_t i = 0; i < plain.size(); i += 4)
         for (int k = 0; k < 3; k++)
             ASSERT_NEAR(int(inverted[i + k]), 255 - int(plain[i + k]), 1) << "pixel " << i / 4;
@@ -154,6 +157,7 @@ TEST_F(Pixels, LowRenderResolutionStillFillsTheScreen) {
     makeBox({0, 0, 5}, {1, 1, 0, 1});
     Screen::setResolution(80, 60, false);
     auto px = frame();
+    EXPECT_FALSE(render::RenderSystem::get().drewDirectToScreen());
     EXPECT_TRUE(near(at(px, 80, 60), {1, 1, 0}, 0.05f));
     EXPECT_TRUE(near(at(px, 2, 2), {0, 0, 0}));
     Screen::setResolution(0, 0, false);
