@@ -32,11 +32,13 @@ struct Box {
     bool empty() const { return min.x > max.x; }
 };
 
-// Where the piece is drawn: every mesh's corners in world space.
+// Where the piece is drawn: every mesh's corners in world space. Light (the lamp's bulb and
+// the pool it throws on the ground) casts no shadow and stops nothing, so it is left out.
 Box drawnBox(GameObject& root) {
     Box b;
     for (auto* filter : root.getComponentsInChildren<MeshFilter>()) {
-        if (!filter->mesh) continue;
+        auto* renderer = filter->gameObject().getComponent<MeshRenderer>();
+        if (!filter->mesh || (renderer && !renderer->castShadows)) continue;
         glm::mat4 m = filter->transform().localToWorld();
         const glm::vec3 lo = filter->mesh->boundsMin, hi = filter->mesh->boundsMax;
         for (int i = 0; i < 8; i++) {
