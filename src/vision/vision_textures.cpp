@@ -28,7 +28,7 @@ std::shared_ptr<engine::Texture2D> makeNoise() {
         px[i + 3] = 255;
     }
     t->setPixels(std::move(px));
-    t->wrapMode = engine::WrapMode::Repeat;
+    t->wrapMode = engine::TextureWrap::Repeat;
     t->filterMode = engine::FilterMode::Point;
     return t;
 }
@@ -50,7 +50,7 @@ std::shared_ptr<engine::Texture2D> makeMask() {
             px[i + 3] = 255;
         }
     t->setPixels(std::move(px));
-    t->wrapMode = engine::WrapMode::Clamp;  // beyond the square stays black
+    t->wrapMode = engine::TextureWrap::Clamp;  // beyond the square stays black
     return t;
 }
 

@@ -29,7 +29,7 @@ std::vector<PoolEntry>& pool() {
 }
 void applySampling(Texture& t) {
     GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    GLint wrap = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLint wrap = t.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -124,7 +124,7 @@ void Texture2D::releaseAll() {
 RenderTexture::RenderTexture(int width, int height, bool depth) : depth_(depth) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    wrapMode = WrapMode::Clamp;
+    wrapMode = TextureWrap::Clamp;
 }
 
 RenderTexture::~RenderTexture() {

@@ -11,7 +11,7 @@
 namespace engine {
 
 enum class FilterMode { Point, Bilinear };
-enum class WrapMode { Repeat, Clamp };
+enum class TextureWrap { Repeat, Clamp };
 
 class Texture {
 public:
@@ -20,7 +20,7 @@ public:
     int height() const { return height_; }
     std::string name;
     FilterMode filterMode = FilterMode::Bilinear;
-    WrapMode wrapMode = WrapMode::Repeat;
+    TextureWrap wrapMode = TextureWrap::Repeat;
     // The GL texture to sample (uploads first if needed); 0 without a context.
     virtual unsigned glTexture() = 0;
 
