@@ -184,6 +184,31 @@ TEST_F(MissionRun, TheNightMissionFailsWhenItsTimeRunsOut) {
     EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["absent"], true);
 }
 
+TEST_F(MissionRun, TheNightMissionEndsWithItsFlyByThenTheCompletionScreen) {
+    Game g(dir, {"--headless", "--level", "3"});
+    closeTheObjective(g);
+    json paths = g.send({{"cmd", "objects"}, {"component", "EnemyScript"}})["paths"];
+    for (auto& p : paths)
+        if (g.get(p, "EnemyScript", "incrementEnemiesKilled") == true) shoot(g, p);
+    EXPECT_EQ(g.get("GameManager", "GameManager", "EnemiesKilled"), 5);
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    EXPECT_EQ(g.get("EndCutscene", "GameObject", "active"), true) << "the last kill starts the fly-by";
+    EXPECT_EQ(g.get("UIController", "UIController", "allowTimer"), false) << "the clock is held meanwhile";
+    EXPECT_EQ(g.get("UIController/InGameUI", "GameObject", "active"), false);
+    json shown = g.send({{"cmd", "wait_until"},
+                         {"path", "UIController/LevelCompletePanel"},
+                         {"component", "GameObject"},
+                         {"field", "active"},
+                         {"equals", true},
+                         {"timeout", 8}});
+    ASSERT_EQ(shown["ok"], true) << shown.dump();
+    EXPECT_EQ(g.get("EndCutscene/CutsceneCamera", "GameObject", "active"), false)
+        << "the fly-by finished first";
+    EXPECT_EQ(g.get("Player/CameraRig/MainCamera", "Camera", "farClipPlane"), 1000.0);
+    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"],
+              json::parse(R"([["LevelProgression","Completed","Level3"]])"));
+}
+
 TEST_F(MissionRun, TheMenuListsTheMissionsAndStartsOne) {
     Game g(dir, {"--headless"});
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
