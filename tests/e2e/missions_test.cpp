@@ -222,4 +222,23 @@ TEST_F(MissionRun, TheMenuListsTheMissionsAndStartsOne) {
               json::parse(R"([["LevelProgression","Started","Level1"]])"));
 }
 
+// Every mission's rifles hold the HUD's sight toggles, so closing the scope turns the
+// night sight off again, whichever mission and rifle the player has.
+TEST_F(MissionRun, ClosingTheScopeSwitchesTheNightSightOff) {
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE("mission " + std::to_string(level));
+        Game g(dir, {"--headless", "--level", std::to_string(level)});
+        closeTheObjective(g);
+        const std::string toggle = "UIController/InGameUI/VisionToggles/NightVision";
+        ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Zoom"}}));
+        ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
+        ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", toggle}}));
+        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+        EXPECT_EQ(g.get(toggle, "Toggle", "isOn"), true);
+        ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Zoom"}}));
+        ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
+        EXPECT_EQ(g.get(toggle, "Toggle", "isOn"), false);
+    }
+}
+
 }  // namespace
