@@ -16,27 +16,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/sdl_display.h"
+#include "support/offscreen_display.h"
 #include "platform/fps/weapon_holder.h"
 #include "platform/touch/virtual_input.h"
 #include "weapons/gun.h"
 
 namespace {
 
-engine::Display* offscreen(std::string& error) {
-    static std::unique_ptr<engine::Display> display;
-    static bool tried = false;
-    static std::string why;
-    if (!tried) {
-        tried = true;
-        engine::Options o;
-        o.backend = engine::Backend::Offscreen;
-        o.screenWidth = 320;
-        o.screenHeight = 180;
-        display = engine::render::createDisplay(o, why);
-    }
-    error = why;
-    return display.get();
-}
+engine::Display* offscreen(std::string& error) { return testsupport::offscreenDisplay(320, 180, error); }
 
 class ScopeView : public ::testing::Test {
 protected:

@@ -13,24 +13,11 @@
 #include "engine/core/world.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/sdl_display.h"
+#include "support/offscreen_display.h"
 
 namespace rendertest {
 
-inline engine::Display* sharedDisplay(std::string& error) {
-    static std::unique_ptr<engine::Display> display;
-    static bool tried = false;
-    static std::string why;
-    if (!tried) {
-        tried = true;
-        engine::Options o;
-        o.backend = engine::Backend::Offscreen;
-        o.screenWidth = 160;
-        o.screenHeight = 120;
-        display = engine::render::createDisplay(o, why);
-    }
-    error = why;
-    return display.get();
-}
+inline engine::Display* sharedDisplay(std::string& error) { return testsupport::offscreenDisplay(160, 120, error); }
 
 class GlTest : public ::testing::Test {
 protected:

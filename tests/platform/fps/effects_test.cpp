@@ -9,25 +9,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/sdl_display.h"
+#include "support/offscreen_display.h"
 #include "platform/fps/night_vision_filter.h"
 
 namespace {
 
-engine::Display* offscreen(std::string& error) {
-    static std::unique_ptr<engine::Display> display;
-    static bool tried = false;
-    static std::string why;
-    if (!tried) {
-        tried = true;
-        engine::Options o;
-        o.backend = engine::Backend::Offscreen;
-        o.screenWidth = 64;
-        o.screenHeight = 48;
-        display = engine::render::createDisplay(o, why);
-    }
-    error = why;
-    return display.get();
-}
+engine::Display* offscreen(std::string& error) { return testsupport::offscreenDisplay(64, 48, error); }
 
 class Effects : public ::testing::Test {
 protected:
