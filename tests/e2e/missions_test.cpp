@@ -13,64 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/game_process.h"
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
 
-class Game {
-public:
-    Game(const fs::path& dataDir, std::vector<std::string> extra) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        std::vector<std::string> args{LONGSHOT_BINARY, "--automation",  "--seed", "1",
-                                      "--data-dir",    dataDir.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) dup2(devnull, STDERR_FILENO);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(LONGSHOT_BINARY, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~Game() {
-        if (to_) fclose(to_);
-        if (from_) fclose(from_);
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    json send(const json& command) {
-        fputs((command.dump() + "\n").c_str(), to_);
-        fflush(to_);
-        std::string reply;
-        int c;
-        while ((c = fgetc(from_)) != EOF && c != '\n') reply.push_back(char(c));
-        if (reply.empty()) return {{"ok", false}, {"error", "the game ended"}};
-        return json::parse(reply);
-    }
-    json get(const std::string& path, const std::string& component, const std::string& field) {
-        return send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
-    }
-    bool ok(const json& command) { return send(command)["ok"] == true; }
-
-private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-};
+using Game = testsupport::GameProcess;
 
 class MissionRun : public ::testing::Test {
 protected:

@@ -9,65 +9,20 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/game_process.h"
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
 
-class Game {
+// The binary headless, optionally in a development scene.
+class Game : public testsupport::GameProcess {
 public:
-    explicit Game(const std::string& dataDir, const char* scene = nullptr) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            if (scene)
-                execl(LONGSHOT_BINARY, LONGSHOT_BINARY, "--headless", "--automation", "--seed", "1", "--data-dir",
-                      dataDir.c_str(), "--scene", scene, static_cast<char*>(nullptr));
-            else
-                execl(LONGSHOT_BINARY, LONGSHOT_BINARY, "--headless", "--automation", "--seed", "1", "--data-dir",
-                      dataDir.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~Game() {
-        if (to_) fclose(to_);
-        if (from_) fclose(from_);
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Sends one line; returns the reply line parsed (null on end of output).
-    json send(const std::string& line) {
-        fputs((line + "\n").c_str(), to_);
-        fflush(to_);
-        std::string reply;
-        int c;
-        while ((c = fgetc(from_)) != EOF && c != '\n') reply.push_back(char(c));
-        if (reply.empty() && c == EOF) return nullptr;
-        return json::parse(reply);  // every reply is exactly one JSON line
-    }
-    bool atEnd() { return fgetc(from_) == EOF; }
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
+    explicit Game(const std::string& dataDir, const char* scene = nullptr)
+        : GameProcess(dataDir, scene ? std::vector<std::string>{"--headless", "--scene", scene}
+                                     : std::vector<std::string>{"--headless"}) {}
+    json send(const std::string& line) { return sendLine(line); }
 };
 
 TEST(EndToEnd, AScriptedSessionThroughPipes) {
