@@ -1,6 +1,6 @@
-// The range played through the real binary's driver with the missions' rifles: the scope,
-// the zoom steps, the bolt, a reload, and the long shot at the soldier 150 m out, who only
-// falls to a round aimed high enough to drop into his head.
+// The rifle range (the development range with the missions' armed player) played through
+// the real binary's driver: the scope, the zoom steps, the bolt, a reload, and the long shot
+// at the soldier 150 m out, who only falls to a round aimed high enough to drop into his head.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(RangeRun, ScopeZoomBoltReloadAndTheLongShotLeadingForDrop) {
-    Game g(dir, {"--headless", "--scene", "range"});
+    Game g(dir, {"--headless", "--scene", "rifle_range"});
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 60}}));  // the soldiers settle on the ground
     ASSERT_EQ(g.get(kFar, "SoldierAI", "huntPlayer"), false);
     json head = g.send({{"cmd", "find"}, {"path", kHead}});
@@ -130,7 +130,7 @@ TEST_F(RangeRun, ScopeZoomBoltReloadAndTheLongShotLeadingForDrop) {
 TEST_F(RangeRun, RunsWithoutErrors) {
     fs::create_directories(dir);
     const std::string command = std::string(LONGSHOT_BINARY) +
-                                " --headless --scene range --frames 120 --data-dir " + dir.string() + " 2>&1";
+                                " --headless --scene rifle_range --frames 120 --data-dir " + dir.string() + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string errors;
