@@ -162,18 +162,20 @@ unsigned Shader::program() {
 
 void Shader::build() {
     built_ = true;
-    program_ = 0;
     bool es = render::isGles();
-    GLuint vs = compileStage(GL_VERTEX_SHADER, stageSource(source_, true, es, fullScreen_), error_);
-    if (!vs) {
-        log::error("Shader \"", name_, "\" does not compile: ", error_);
-        return;
-    }
-    GLuint fs = compileStage(GL_FRAGMENT_SHADER, stageSource(source_, false, es, fullScreen_), error_);
+    program_ = render::buildProgram(stageSource(source_, true, es, fullScreen_),
+                                    stageSource(source_, false, es, fullScreen_), error_);
+    if (!program_) log::error("Shader \"", name_, "\" does not build: ", error_);
+}
+
+GLuint render::buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                            std::string& error) {
+    GLuint vs = compileStage(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs) return 0;
+    GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        log::error("Shader \"", name_, "\" does not compile: ", error_);
-        return;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -186,12 +188,11 @@ void Shader::build() {
     if (!ok) {
         char log[2048] = {0};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error_ = std::string("link: ") + log;
-        log::error("Shader \"", name_, "\" does not link: ", error_);
+        error = std::string("link: ") + log;
         glDeleteProgram(p);
-        return;
+        return 0;
     }
-    program_ = p;
+    return p;
 }
 
 int Shader::uniform(const std::string& name) {

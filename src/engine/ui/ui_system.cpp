@@ -140,42 +140,15 @@ Pipeline& pipe() {
     return p;
 }
 
-GLuint compile(GLenum type, const std::string& src) {
-    GLuint s = glCreateShader(type);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048] = {0};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::error("UI shader does not compile: ", buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool ensurePipeline() {
     Pipeline& p = pipe();
     if (p.tried) return p.program != 0;
     p.tried = true;
     bool es = render::isGles();
-    GLuint vs = compile(GL_VERTEX_SHADER, shaderStage(true, es));
-    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderStage(false, es));
-    if (!vs || !fs) return false;
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        log::error("UI shader does not link");
-        glDeleteProgram(prog);
+    std::string error;
+    GLuint prog = render::buildProgram(shaderStage(true, es), shaderStage(false, es), error);
+    if (!prog) {
+        log::error("UI shader does not build: ", error);
         return false;
     }
     p.program = prog;
