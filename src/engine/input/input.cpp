@@ -137,10 +137,9 @@ Settings& settings() {
     return s;
 }
 
+// The same data folder every module reads (LONGSHOT_ASSETS, next to the binary, or the source tree).
 std::string assetsFile(const std::string& name) {
-    const char* env = std::getenv("LONGSHOT_ASSETS");
-    std::string dir = env && *env ? env : LONGSHOT_SOURCE_DATA_DIR;
-    return dir + "/" + name;
+    return engine::assetsDir() + "/" + name;
 }
 
 void ensureSettings() {

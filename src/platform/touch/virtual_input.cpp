@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -65,10 +66,9 @@ State& st() {
 const char kDesktop = 0;  // the desktop bindings' feed key
 const char kDriver = 0;   // the driver's and code's presses
 
+// The same data folder every module reads (LONGSHOT_ASSETS, next to the binary, or the source tree).
 std::string assetsFile(const std::string& name) {
-    const char* env = std::getenv("LONGSHOT_ASSETS");
-    std::string dir = env && *env ? env : LONGSHOT_SOURCE_DATA_DIR;
-    return dir + "/" + name;
+    return engine::assetsDir() + "/" + name;
 }
 
 void ensureBindings() {
