@@ -278,7 +278,14 @@ engine::Task UIController::Loading() {
     startSequence("loading1Ad", loading1Ad());
     co_await engine::wait_realtime(1.0);
     menu::DirectLS = true;
-    SceneManager::loadScene(SceneManager::activeSceneIndex() + 1);
+    int next = SceneManager::activeSceneIndex() + 1;
+    SceneManager::loadScene(next);
+    if (!SceneManager::loadPending()) {
+        // The loader has logged why; the player goes back to the menu's level selection
+        // instead of waiting under the loading overlay for a scene that never comes.
+        engine::log::error("UIController: mission ", next, " cannot be loaded; back to the level selection");
+        SceneManager::loadScene(0);
+    }
     metrics::logLevelProgression("Next", metrics::chosenLevel());
 }
 

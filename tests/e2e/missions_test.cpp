@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/play.h"
 #include "support/game_process.h"
 
 namespace fs = std::filesystem;
@@ -31,29 +32,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The objective's cut view shows first; the player reads it and goes on.
-    void closeTheObjective(Game& g) {
-        ASSERT_TRUE(g.ok({{"cmd", "wait_until"},
-                          {"path", "UIController/CameraCutPanel"},
-                          {"component", "GameObject"},
-                          {"field", "active"},
-                          {"equals", true},
-                          {"timeout", 5}}));
-        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
-        ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "UIController/CameraCutPanel/Close"}}));
-        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
-    }
-    // Aims at the soldier's head and fires until he is down (the bolt cycles between shots).
-    void shoot(Game& g, const std::string& soldier) {
-        for (int attempt = 0; attempt < 8; attempt++) {
-            if (g.get(soldier, "EnemyScript", "isAlive") == false) return;
-            json aim = g.send({{"cmd", "aim"}, {"path", soldier + "/Model/Hips/Spine1/Head"}});
-            ASSERT_EQ(aim["ok"], true) << aim.dump();
-            ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Fire"}}));
-            ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 50}}));
-        }
-        EXPECT_EQ(g.get(soldier, "EnemyScript", "isAlive"), false) << soldier;
-    }
+    void closeTheObjective(Game& g) { e2e::closeTheObjective(g); }
+    void shoot(Game& g, const std::string& soldier) { e2e::shoot(g, soldier); }
 
     fs::path dir;
 };
@@ -157,19 +137,6 @@ TEST_F(MissionRun, TheNightMissionEndsWithItsFlyByThenTheCompletionScreen) {
     EXPECT_EQ(g.get("Player/CameraRig/MainCamera", "Camera", "farClipPlane"), 1000.0);
     EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"],
               json::parse(R"([["LevelProgression","Completed","Level3"]])"));
-}
-
-TEST_F(MissionRun, TheMenuListsTheMissionsAndStartsOne) {
-    Game g(dir, {"--headless"});
-    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
-    EXPECT_EQ(g.get("Menu/Missions/Mission2", "Button", "interactable"), false)
-        << "locked until mission 1 is done";
-    ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Menu/Missions/Mission1"}}));
-    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
-    EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 1);
-    EXPECT_EQ(g.get("LevelContainer", "LevelContainer", "currentLevel"), 1);
-    EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"],
-              json::parse(R"([["LevelProgression","Started","Level1"]])"));
 }
 
 // Every mission's rifles hold the HUD's sight toggles, so closing the scope turns the

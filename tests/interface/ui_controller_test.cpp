@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/app/url.h"
 #include "engine/core/log.h"
@@ -357,3 +358,25 @@ TEST_F(UIControllerTest, BannerClickOpensThePromotedGameOfTheLastDraw) {
 }
 
 }  // namespace
+
+// A next mission whose scene cannot be loaded (its file missing or broken) must not leave
+// the player under the loading overlay: the menu comes back on its level selection.
+TEST_F(UIControllerTest, NextMissionThatCannotLoadGoesBackToTheLevelSelection) {
+    std::filesystem::path assets = std::filesystem::path(dir) / "assets";
+    std::filesystem::create_directories(assets / "scenes");
+    std::ofstream(assets / "project.json")
+        << R"({"buildList": ["menu", "mission01", "mission02"], "tags": ["Untagged"], "layers": {"0": "Default"}})";
+    std::ofstream(assets / "scenes" / "menu.json") << R"({"name": "menu", "objects": []})";
+    installSceneLoader(assets.string());
+    build(1);
+    step(1);
+    Time::setTimeScale(0);
+    ui->LoadNextLevel();
+    double start = Time::realTime();
+    while (SceneManager::activeSceneIndex() != 0 && Time::realTime() - start < 4) step(1);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 0) << "back in the menu";
+    EXPECT_NEAR(Time::realTime() - start, 2.0, 0.1);
+    EXPECT_TRUE(game::menu::DirectLS) << "the menu opens on level selection";
+    EXPECT_EQ(events(), std::vector{progression("Next", "Level1")});
+    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
+}
