@@ -1,5 +1,6 @@
 #include "frontend/main_menu_controller.h"
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
 #include "ads/ads_master.h"
@@ -329,8 +330,9 @@ void MainMenuController::Start_MainMenu() {
 }
 
 void MainMenuController::ApplyLevelButtonStates() {
-    // The unlock count never exceeds the buttons (an edited store could try).
-    int open = std::min<int>(LevelsUnlocked, int(allLevels.size()));
+    // Level 1 is always open, and the count never exceeds the buttons (an edited store
+    // could try either).
+    int open = std::clamp(LevelsUnlocked, std::min(1, int(allLevels.size())), int(allLevels.size()));
     for (int i = 0; i < open; i++) {
         auto& level = allLevels[size_t(i)];
         if (!level) continue;

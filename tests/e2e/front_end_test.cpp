@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/play.h"
@@ -136,6 +137,39 @@ TEST_F(FrontEnd, SplashMenuMissionOneNextAndBackOntoTheLevelSelection) {
     EXPECT_EQ(g.get("LevelContainer", "LevelContainer", "currentLevel"), 2);
     EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"].back(),
               json::parse(R"(["LevelProgression","Started","Level2"])"));
+}
+
+// K in the menu writes "Screenshot" + N + ".png" at four times the screen size into the data
+// folder; a number whose file is there already is skipped, and the next number is kept.
+TEST_F(FrontEnd, TheKKeySavesNumberedScreenshotsAndSkipsTakenNumbers) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "Screenshot1.png") << "an older picture";
+    {
+        Game g(dir, {"--offscreen", "--screen", "320x180"});
+        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
+        for (int press = 0; press < 2; press++) {
+            ASSERT_TRUE(g.ok({{"cmd", "key"}, {"key", "k"}, {"action", "press"}}));
+            ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
+        }
+        EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "Screenshot"}})["value"], 4);
+        ASSERT_TRUE(g.ok({{"cmd", "quit"}}));
+        EXPECT_EQ(g.wait(), 0);
+    }
+    std::ifstream old(dir / "Screenshot1.png");
+    std::string kept((std::istreambuf_iterator<char>(old)), {});
+    EXPECT_EQ(kept, "an older picture");
+    for (const char* name : {"Screenshot2.png", "Screenshot3.png"}) {
+        std::ifstream png(dir / name, std::ios::binary);
+        ASSERT_TRUE(png) << name;
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof header);
+        auto be32 = [&](int at) {
+            return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+        };
+        EXPECT_EQ(be32(16), 1280) << name;
+        EXPECT_EQ(be32(20), 720) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "Screenshot4.png"));
 }
 
 }  // namespace
