@@ -120,10 +120,12 @@ TEST_F(MenuTest, PanelTransitionsToggleTheFadeOnTime) {
         EXPECT_FALSE(shown("Splash Layer/Fade"));
         EXPECT_EQ(shown("MenuCamera/WeaponModelHolder"), std::string(c.target) == "WeaponStore");
         // The new panel's buttons have popped in.
-        if (std::string(c.target) == "LevelSelection")
+        if (std::string(c.target) == "LevelSelection") {
             EXPECT_EQ(at("LevelSelection/Grid/Level15")->transform().localScale(), glm::vec3(1));
-        if (std::string(c.target) == "MainMenuPanel")
+        }
+        if (std::string(c.target) == "MainMenuPanel") {
             EXPECT_EQ(at("MainMenuPanel/Buttons/Exit")->transform().localScale(), glm::vec3(1));
+        }
     }
 }
 
