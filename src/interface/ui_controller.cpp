@@ -33,10 +33,11 @@ constexpr int LastLevel = 15;
 constexpr int CountUpSteps = 20;
 constexpr int CountUpStep = 50;
 
+// The slider's value as a player reads it: one decimal ("2.5", not "2.53333").
 std::string numberText(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", double(v));
+    return buf;
 }
 
 engine::ui::Image* imageOf(const engine::Ref<GameObject>& o) {
@@ -74,6 +75,8 @@ void UIController::start() {
 
 engine::Task UIController::delay() {
     co_await engine::wait(10.0);
+    // Never in the middle of a shot: the tutorial waits until the player lets go.
+    while (playerIsAiming()) co_await engine::next_frame();
     engine::Time::setTimeScale(0.f);
     show(handtutorial, true);
     progress::set(progress::keys::showhandonce, 1);
@@ -85,9 +88,12 @@ void UIController::ok() {
 }
 
 void UIController::update() {
-    if (allowTimer) LevelTimer();
+    readPauseAndMenuPresses();
+    // The clock holds while the opening objective is being read.
+    if (allowTimer && !objectiveOnScreen()) LevelTimer();
     if (clockTime < 1.f && SceneManager::activeSceneIndex() != 0 && allowTimer) {
         allowTimer = false;
+        failedOnTime = true;
         GameObject* gm = GameObject::find("GameManager");
         auto* manager = gm ? engine::Registry::get().findOn(*gm, "GameManager") : nullptr;
         if (!manager) {
@@ -212,6 +218,14 @@ void UIController::ShowLevelComplete() {
 }
 
 engine::Task UIController::levelCompletePanel() {
+    // The title and the reward pop in at once, so the count-up is seen from its first step;
+    // the buttons follow when it has finished.
+    GameObject* shownItems = LevelCompletePanel ? LevelCompletePanel->child(0) : nullptr;
+    for (int i = 0; i < 2; i++)
+        if (GameObject* item = shownItems ? shownItems->child(i) : nullptr)
+            platform::tween::scale(*item, glm::vec3(1.f), 0.35f)
+                .setEase(platform::tween::Ease::OutBack)
+                .setIgnoreTimeScale();
     for (int i = 0; i < CountUpSteps; i++) {
         coin += CountUpStep;
         if (CoinText) CoinText->text = "+" + std::to_string(coin);
@@ -219,17 +233,14 @@ engine::Task UIController::levelCompletePanel() {
     }
     if (CoinText) CoinText->text = "+1000";
     co_await engine::wait_realtime(0.2);
-    GameObject* items = LevelCompletePanel ? LevelCompletePanel->child(0) : nullptr;
-    for (int i = 0; i < 3; i++) {
-        if (GameObject* item = items ? items->child(i) : nullptr)
-            platform::tween::scale(*item, glm::vec3(1.f), 0.5f)
-                .setEase(platform::tween::Ease::OutBack)
-                .setIgnoreTimeScale();
-        if (i < 2) co_await engine::wait_realtime(0.1);
-    }
+    if (GameObject* buttons = shownItems ? shownItems->child(2) : nullptr)
+        platform::tween::scale(*buttons, glm::vec3(1.f), 0.5f)
+            .setEase(platform::tween::Ease::OutBack)
+            .setIgnoreTimeScale();
 }
 
 void UIController::ShowLevelFailed() {
+    showFailureHint();
     show(InGameUI, false);
     show(LevelFailedPanel, true);
     if (canShowAds) {
@@ -335,6 +346,10 @@ void UIController::describe(engine::Describe<UIController>& d) {
         .field("CoinText", &UIController::CoinText)
         .field("firstPromotedGameUrl", &UIController::firstPromotedGameUrl)
         .field("secondPromotedGameUrl", &UIController::secondPromotedGameUrl)
+        .field("failedHint", &UIController::failedHint)
+        .field("killedHint", &UIController::killedHint)
+        .field("timeUpHint", &UIController::timeUpHint)
+        .field("failedOnTime", &UIController::failedOnTime)
         .method("delay", &UIController::delay)
         .method("ok", &UIController::ok)
         .method("PauseResumeGame", &UIController::PauseResumeGame)

@@ -66,6 +66,11 @@ public:
     // The store pages of the two promoted games (entries 0 and 1 of BannerSprites).
     std::string firstPromotedGameUrl;
     std::string secondPromotedGameUrl;
+    // The failed window's tip, one line per cause: killed in action or out of time.
+    engine::Ref<engine::ui::Text> failedHint;
+    std::string killedHint = "Stay behind cover and pick your shots.";
+    std::string timeUpHint = "Time ran out. Scope in early and take the nearest targets first.";
+    bool failedOnTime = false;
 
     void start() override;
     void update() override;
@@ -99,6 +104,11 @@ public:
 
 private:
     void showLoadingOverlay();
+    // Play-time helpers (ui_controller_play.cpp).
+    bool objectiveOnScreen() const;
+    bool playerIsAiming() const;
+    void readPauseAndMenuPresses();
+    void showFailureHint();
     static void show(const engine::Ref<engine::GameObject>& o, bool on);
 };
 

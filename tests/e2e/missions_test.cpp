@@ -95,7 +95,12 @@ TEST_F(MissionRun, TheNightMissionFailsWhenItsTimeRunsOut) {
     Game g(dir, {"--headless", "--level", "3"});
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
     EXPECT_EQ(g.get("UIController", "UIController", "allowTimer"), true);
-    EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/InGameUI/LevelTime"}})["value"], "03:59");
+    // The clock holds while the opening objective is read, and runs once it is closed.
+    closeTheObjective(g);
+    // Only the 32 frames since the tap on its button have counted (the tap's own two and 30).
+    EXPECT_NEAR(g.get("UIController", "UIController", "clockTime").get<double>(), 240.0 - 32.0 / 60.0, 0.01);
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
+    EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "UIController/InGameUI/LevelTime"}})["value"], "03:58");
     ASSERT_TRUE(g.ok({{"cmd", "set"},
                       {"path", "UIController"},
                       {"component", "UIController"},
@@ -156,6 +161,37 @@ TEST_F(MissionRun, ClosingTheScopeSwitchesTheNightSightOff) {
         ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
         EXPECT_EQ(g.get(toggle, "Toggle", "isOn"), false);
     }
+}
+
+// What a player meets in the first seconds of a mission: the objective panel takes its own
+// tap (the scope under it stays down), a tap on an on-screen control acts as a finger does,
+// and P, M and the gamepad's Start reach the pause window and the menu.
+TEST_F(MissionRun, PanelsTakeTheirTapsAndOnScreenControlsAndKeysAct) {
+    Game g(dir, {"--headless", "--level", "1"});
+    const std::string scope = "Player/ScopeCanvas/ScopeOverlay";
+    closeTheObjective(g);
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
+    EXPECT_EQ(g.get(scope, "GameObject", "active"), false) << "the panel's button opened the scope under it";
+
+    ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Player/TouchControls/Scope"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
+    EXPECT_EQ(g.get(scope, "GameObject", "active"), true) << "a tap on the scope button opens the scope";
+    ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Player/TouchControls/Scope"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
+    EXPECT_EQ(g.get(scope, "GameObject", "active"), false);
+
+    ASSERT_TRUE(g.ok({{"cmd", "key"}, {"key", "p"}, {"action", "press"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    EXPECT_EQ(g.get("UIController/PausePanel", "GameObject", "active"), true);
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 0.0);
+    ASSERT_TRUE(g.ok({{"cmd", "key"}, {"key", "p"}, {"action", "press"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    EXPECT_EQ(g.get("UIController/PausePanel", "GameObject", "active"), false);
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 1.0);
+
+    ASSERT_TRUE(g.ok({{"cmd", "key"}, {"key", "m"}, {"action", "press"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
+    EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 0) << "M goes back to the main menu";
 }
 
 }  // namespace

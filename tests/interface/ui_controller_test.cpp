@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/data/prefab.h"
 #include "engine/data/scene_loader.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -216,12 +217,12 @@ TEST_F(UIControllerTest, CountUpRunsOnRealTimeWhileFrozenThenItemsPopIn) {
     ASSERT_EQ(shown.size(), 20u);
     for (int i = 0; i < 20; i++) EXPECT_EQ(shown[i], "+" + std::to_string(50 * (i + 1)));
     EXPECT_EQ(Time::time(), scaled) << "the game stays frozen";
-    for (auto* item : items) EXPECT_EQ(item->transform().localScale(), glm::vec3(0.f)) << "still on +1000";
+    // The title and the reward came up with the count-up, so every step of it was seen.
+    EXPECT_NEAR(items[0]->transform().localScale().x, 1.f, 1e-4f);
+    EXPECT_NEAR(items[1]->transform().localScale().x, 1.f, 1e-4f);
+    EXPECT_EQ(items[2]->transform().localScale(), glm::vec3(0.f)) << "the buttons wait for +1000";
 
-    // The items start at 1.2 s, 1.3 s and 1.4 s and take half a second each, overshooting.
-    while (Time::realTime() - start < 1.45) World::get().step(1, 0.01);
-    EXPECT_GT(items[0]->transform().localScale().x, 0.f);
-    EXPECT_GT(items[1]->transform().localScale().x, 0.f);
+    // The buttons start at 1.2 s and take half a second, overshooting.
     float maxScale = 0.f;
     while (Time::realTime() - start < 2.2) {
         World::get().step(1, 0.01);
@@ -296,6 +297,35 @@ TEST_F(UIControllerTest, HandTutorialOnceInMissionTwoAfterTenSeconds) {
         }
     }
     EXPECT_FALSE(ui->handtutorial->activeSelf()) << "never again once shown";
+}
+
+TEST_F(UIControllerTest, HandTutorialWaitsUntilTheFingerLifts) {
+    build(2);
+    World::get().step(300, kDt);
+    Input::injectTouch(0, Input::TouchPhase::Began, {900, 300});  // aiming on the look pad
+    World::get().step(400, kDt);
+    EXPECT_FALSE(ui->handtutorial->activeSelf()) << "opened in the middle of aiming";
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    Input::injectTouch(0, Input::TouchPhase::Ended, {900, 300});
+    World::get().step(3, kDt);
+    EXPECT_TRUE(ui->handtutorial->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.f);
+}
+
+TEST_F(UIControllerTest, TheFailedWindowNamesItsCause) {
+    for (bool onTime : {false, true}) {
+        World::get().reset();
+        build(3);
+        ui->failedHint = GameObject::create("Hint", ui->LevelFailedPanel.get())->addComponent<ui::Text>();
+        if (onTime) {
+            ui->clockTime = 0.5f;
+            ui->allowTimer = true;
+        }
+        step(2);
+        ui->ShowLevelFailed();  // what the mission's failed sequence ends with
+        EXPECT_EQ(ui->failedHint->text, onTime ? ui->timeUpHint : ui->killedHint);
+    }
+    EXPECT_NE(ui->timeUpHint, ui->killedHint);
 }
 
 TEST_F(UIControllerTest, HudFollowsHealthAndTheWeaponInHand) {

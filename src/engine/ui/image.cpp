@@ -41,8 +41,12 @@ Rect fitAspect(const Rect& r, glm::vec2 spriteSize) {
 
 void sliced(const Painter& p, const Rect& r, const Sprite& s) {
     glm::vec4 b = s.border;  // left, bottom, right, top in pixels = canvas units
-    float sx = (b.x + b.z) > r.width() ? r.width() / (b.x + b.z) : 1.f;
-    float sy = (b.y + b.w) > r.height() ? r.height() / (b.y + b.w) : 1.f;
+    // Borders shrink by one factor on both axes, so a rounded end stays round on a thin bar
+    // instead of tapering to a point.
+    float k = 1.f;
+    if (b.x + b.z > r.width()) k = std::min(k, r.width() / (b.x + b.z));
+    if (b.y + b.w > r.height()) k = std::min(k, r.height() / (b.y + b.w));
+    float sx = k, sy = k;
     float xs[4] = {r.min.x, r.min.x + b.x * sx, r.max.x - b.z * sx, r.max.x};
     float ys[4] = {r.min.y, r.min.y + b.y * sy, r.max.y - b.w * sy, r.max.y};
     glm::vec2 uvPerPixel = s.uv.size() / s.size;
@@ -116,6 +120,16 @@ void Image::populate(UiMesh& mesh, const RectLayout& layout, glm::vec4 c) {
         case FillMethod::Horizontal:
         case FillMethod::Vertical: {
             int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
+            if (s->border != glm::vec4(0.f)) {
+                // A sprite with borders (a rounded bar) keeps its ends: the filled part is
+                // drawn sliced, as a shorter bar.
+                if (fillOrigin == 1)
+                    r.min[axis] = r.max[axis] - r.size()[axis] * amount;
+                else
+                    r.max[axis] = r.min[axis] + r.size()[axis] * amount;
+                sliced(p, r, *s);
+                break;
+            }
             if (fillOrigin == 1) {
                 r.min[axis] = r.max[axis] - r.size()[axis] * amount;
                 uv.min[axis] = uv.max[axis] - uv.size()[axis] * amount;

@@ -126,12 +126,43 @@ void makeBuiltins() {
     bake("Panel", 96, 96, sdf([](vec2 p) { return box(p, vec2(48), vec2(46), 28); }), glm::vec4(32));
     bake("Bar", 64, 32, sdf([](vec2 p) { return segment(p, vec2(16, 16), vec2(48, 16), 15); }),
          glm::vec4(16));
+    // A gold piece: a milled rim and a star struck in the middle (a bar in a ring read as a
+    // power button).
     bake("Coin", 128, 128, [c](vec2 p) {
+        vec2 d = p - c;
         float disc = cover(circle(p, c, 60));
-        float rim = cover(std::fabs(glm::length(p - c) - 44.f) - 4.f);
-        float mark = cover(box(p, c, vec2(8, 22), 4));
-        return disc * (1.f - 0.45f * std::max(rim, mark));
+        float milling = std::cos(36.f * std::atan2(d.y, d.x)) > 0.f ? 1.f : 0.f;
+        float edge = cover(std::fabs(glm::length(d) - 56.f) - 3.f) * milling;
+        float rim = cover(std::fabs(glm::length(d) - 46.f) - 3.f);
+        std::vector<vec2> v;
+        for (int i = 0; i < 10; i++) {
+            float a = glm::radians(90.f + 36.f * i);
+            float r = (i % 2 == 0) ? 30.f : 13.f;
+            v.push_back(c + r * vec2(std::cos(a), std::sin(a)));
+        }
+        float star = cover(polygon(p, v));
+        return disc * (1.f - 0.4f * std::max(std::max(rim, star), edge));
     });
+    // The zoom-step signs: bars of one weight and length, centred.
+    bake("Plus", 96, 96, sdf([](vec2 p) {
+             return unite(box(p, vec2(48), vec2(36, 7), 3), box(p, vec2(48), vec2(7, 36), 3));
+         }));
+    bake("Minus", 96, 96, sdf([](vec2 p) { return box(p, vec2(48), vec2(36, 7), 3); }));
+    // Weapon switch: two arrows chasing each other round, unlike the fire button's rifle.
+    bake("WeaponSwap", 128, 128, sdf([c](vec2 p) {
+             vec2 d = p - c;
+             float a = glm::degrees(std::atan2(d.y, d.x));
+             float ring = std::fabs(glm::length(d) - 40.f) - 8.f;
+             bool gap = (a > 10.f && a < 50.f) || (a > -170.f && a < -130.f);
+             if (gap) ring = std::max(ring, 2.f);
+             auto head = [&](float deg, float dir) {
+                 vec2 tip = c + 40.f * vec2(std::cos(glm::radians(deg)), std::sin(glm::radians(deg)));
+                 vec2 t(-std::sin(glm::radians(deg)), std::cos(glm::radians(deg)));  // along the turn
+                 vec2 n(std::cos(glm::radians(deg)), std::sin(glm::radians(deg)));
+                 return polygon(p, {tip + n * 22.f, tip - n * 22.f, tip + t * dir * 26.f}) - 1.f;
+             };
+             return unite(ring, unite(head(10.f, -1.f), head(-170.f, -1.f)));
+         }));
     bake("Star", 128, 128, sdf([c](vec2 p) {
              std::vector<vec2> v;
              for (int i = 0; i < 10; i++) {

@@ -1,7 +1,11 @@
-// The driver's widget commands: "text" reads a text widget, "tap" presses and releases the
-// pointer at a widget's centre as a player's finger would, at once and without moving time.
+// The driver's widget commands: "text" reads a text widget, "tap" puts a finger down at a
+// widget's centre and lifts it, through the input system, as a player's finger does. The
+// finger lands in one frame and lifts in the next, which the command runs itself, so buttons
+// and the on-screen controls (which read the fingers once a frame) both see it.
+#include "engine/app/app.h"
 #include "engine/automation/driver.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -17,6 +21,19 @@ bool within(const GameObject* o, const GameObject& root) {
     for (; o; o = o->parent())
         if (o == &root) return true;
     return false;
+}
+
+// A finger id no finger on the screen holds.
+int freeFinger() {
+    int id = 0;
+    auto taken = [&](int f) {
+        if (EventSystem::pointerIsDown(f)) return true;
+        for (const auto& t : Input::touches())
+            if (t.fingerId == f) return true;
+        return false;
+    };
+    while (taken(id)) id++;
+    return id;
 }
 
 void textCommand(const json& command, json& reply) {
@@ -45,10 +62,12 @@ void tapCommand(const json& command, json& reply) {
     if (!hit) throw CommandError("nothing at the centre of " + path + " takes a press");
     bool reaches = within(hit, go) || (target && EventSystem::handlerFor(hit) == target);
     if (!reaches) throw CommandError(path + " is covered by " + hit->path());
-    int id = 0;
-    while (EventSystem::pointerIsDown(id)) id++;
-    EventSystem::pointerDown(id, centre);
-    EventSystem::pointerUp(id, centre);
+    int id = freeFinger();
+    Input::injectTouch(id, Input::TouchPhase::Began, centre);
+    Input::injectTouch(id, Input::TouchPhase::Ended, centre);
+    const double dt = options().dt > 0 ? options().dt : 1.0 / 60.0;
+    runFrame(dt);  // the finger lands
+    runFrame(dt);  // and lifts
     reply["x"] = centre.x;
     reply["y"] = centre.y;
 }

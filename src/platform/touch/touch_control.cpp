@@ -1,5 +1,6 @@
 #include "platform/touch/touch_control.h"
 
+#include "engine/ui/event_system.h"
 #include "platform/touch/virtual_input.h"
 
 namespace platform::touch {
@@ -14,6 +15,15 @@ engine::ui::RectTransform* TouchControl::rectTransform() const {
 bool TouchControl::contains(glm::vec2 screen) const {
     auto* rt = rectTransform();
     return rt && rt->canvas() && rt->containsScreenPoint(screen);
+}
+
+bool TouchControl::coveredAt(glm::vec2 screen) const {
+    // The topmost widget under the finger must be this control (or a part of it): a panel
+    // that is up over the controls takes its own touches.
+    const engine::GameObject* hit = engine::ui::EventSystem::raycast(screen);
+    for (const engine::GameObject* o = hit; o; o = o->parent())
+        if (o == &gameObject()) return false;
+    return hit != nullptr;
 }
 
 void TouchControl::sampleTouches() {
@@ -32,7 +42,8 @@ void TouchControl::sampleTouches() {
         return;
     }
     for (auto& t : touches) {
-        if (t.phase != TouchPhase::Began || VirtualInput::fingerClaimed(t.fingerId) || !contains(t.position))
+        if (t.phase != TouchPhase::Began || VirtualInput::fingerClaimed(t.fingerId) ||
+            !contains(t.position) || coveredAt(t.position))
             continue;
         finger_ = t.fingerId;
         VirtualInput::claimFinger(finger_);

@@ -24,6 +24,8 @@ public:
     bool tracking() const { return finger_ >= 0; }
     // The area contains this screen point (pixels, origin bottom-left).
     bool contains(glm::vec2 screen) const;
+    // Another widget lies over this control at that point (a panel that is up).
+    bool coveredAt(glm::vec2 screen) const;
 
     void onEnable() override;
     void onDisable() override;

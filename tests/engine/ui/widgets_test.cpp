@@ -258,7 +258,7 @@ TEST_F(BoundWidgets, DriverReadsTextsAndTapsWidgets) {
     r = run({{"cmd", "tap"}, {"path", "Canvas/Play"}});
     ASSERT_TRUE(r["ok"]) << r.dump();
     EXPECT_EQ(listener->clicks, 2);
-    EXPECT_EQ(Time::frameCount(), frame);  // at once, without moving time
+    EXPECT_EQ(Time::frameCount(), frame + 2);  // the finger lands in one frame and lifts in the next
 }
 
 TEST_F(BoundWidgets, TapRefusesWidgetsAPlayerCouldNotPress) {
