@@ -175,7 +175,8 @@ void GameManager::InitializePlayerWeapons() {
         holder->backupWeapon = 1;
         holder->selectWeapon(2, false, false);
     }
-    holder->setHasWeapon(SkinnedRifleEntry, true);
+    // Rifle 7 is sold in the store: it reaches the player through the store's hand-over
+    // (AssignWeaponsFromStore) once bought, like every other rifle, rather than for free.
 }
 
 namespace {

@@ -97,6 +97,14 @@ bool spendCoins(int price) {
     return true;
 }
 
+bool buyWithCoins(const IntKey& item, int price) {
+    int balance = coins();
+    if (price < 0 || price > balance) return false;
+    engine::Prefs::Batch purchase;
+    purchase.setInt(item.name, 1).setInt(keys::TotalCoins.name, balance - price);
+    return purchase.commit();
+}
+
 const std::vector<Entry>& catalogue() {
     static const std::vector<Entry> all = [] {
         std::vector<Entry> v;

@@ -92,6 +92,11 @@ bool parseFlag(const std::string& text, bool fallback);
 int coins();
 int addCoins(int amount);
 bool spendCoins(int price);
+// A purchase: the price comes off the balance and `item` becomes 1 in one transaction of the
+// store, so a crash can never take the coins without the item nor give the item for free.
+// Refused (false, nothing stored) when the price is negative or above the balance, or when
+// the store cannot make the pair durable (logged).
+bool buyWithCoins(const IntKey& item, int price);
 
 // The whole catalogue, for tools and tests: each key once, with its kind.
 struct Entry {

@@ -181,13 +181,13 @@ TEST_F(SceneStartTest, WeaponSetUpFollowsUseOnlyUnlockedWeapons) {
         for (int i = 0; i <= 8; i++)
             if (a.holder->hasWeapon(i)) carried.push_back(i);
         if (onlyUnlocked) {
-            EXPECT_EQ(carried, (std::vector<int>{1, 2, 3, 7}));
+            EXPECT_EQ(carried, (std::vector<int>{1, 2, 3})) << "rifle 7 only once bought";
             EXPECT_EQ(a.holder->firstWeapon, 2);
             EXPECT_EQ(a.holder->maxWeapons, 8);
             EXPECT_EQ(a.holder->backupWeapon, 1);
             EXPECT_EQ(a.holder->currentWeapon, 2) << "rifle 2 is raised";
         } else {
-            EXPECT_EQ(carried, (std::vector<int>{3, 7}));
+            EXPECT_EQ(carried, (std::vector<int>{3}));
             EXPECT_EQ(a.holder->firstWeapon, 3);
             EXPECT_EQ(a.holder->maxWeapons, 5);
             EXPECT_EQ(a.holder->backupWeapon, 0);

@@ -181,12 +181,8 @@ bool openMemory(Store& s) {
     return false;
 }
 
-bool write(const std::string& key, Value value) {
-    store.values[key] = value;
-    if (!store.db) {
-        log::error("prefs: store is not open; \"", key, "\" is kept for this run only");
-        return false;
-    }
+// Writes one row through the prepared upsert; gives SQLite's result (SQLITE_DONE is success).
+int upsertRow(const std::string& key, const Value& value) {
     sqlite3_stmt* st = store.upsert;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -203,7 +199,16 @@ bool write(const std::string& key, Value value) {
     }
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
+    return rc;
+}
+
+bool write(const std::string& key, Value value) {
+    store.values[key] = value;
+    if (!store.db) {
+        log::error("prefs: store is not open; \"", key, "\" is kept for this run only");
+        return false;
+    }
+    if (upsertRow(key, value) != SQLITE_DONE) {
         log::error("prefs: writing \"", key, "\" failed: ", sqliteError(store.db));
         return false;
     }
@@ -292,6 +297,49 @@ bool setInt(const std::string& key, int value) {
 }
 bool setString(const std::string& key, const std::string& value) {
     return write(key, value);
+}
+
+Batch& Batch::setInt(const std::string& key, int value) {
+    writes_.emplace_back(key, value);
+    return *this;
+}
+Batch& Batch::setString(const std::string& key, const std::string& value) {
+    writes_.emplace_back(key, value);
+    return *this;
+}
+
+// BEGIN IMMEDIATE takes the write lock up front, so the rows either all go in or the batch
+// fails before touching anything; COMMIT under synchronous=FULL is the one sync that makes
+// the whole batch durable. The map follows only a commit that succeeded.
+bool Batch::commit() {
+    if (writes_.empty()) return true;
+    if (!store.db) {
+        log::error("prefs: store is not open; ", writes_.size(), " writes starting with \"",
+                   writes_.front().first, "\" were not made");
+        return false;
+    }
+    std::string error;
+    if (!exec(store.db, "BEGIN IMMEDIATE", error)) {
+        log::error("prefs: cannot start writing \"", writes_.front().first, "\" and the rest: ", error);
+        return false;
+    }
+    for (auto& [key, value] : writes_) {
+        if (upsertRow(key, value) == SQLITE_DONE) continue;
+        log::error("prefs: writing \"", key, "\" failed: ", sqliteError(store.db), "; none of the batch's ",
+                   writes_.size(), " writes was made");
+        exec(store.db, "ROLLBACK", error);
+        return false;
+    }
+    if (!exec(store.db, "COMMIT", error)) {
+        log::error("prefs: committing \"", writes_.front().first, "\" and the rest failed: ", error,
+                   "; none of them was made");
+        std::string ignored;
+        exec(store.db, "ROLLBACK", ignored);
+        return false;
+    }
+    for (auto& [key, value] : writes_) store.values[key] = value;
+    writes_.clear();
+    return true;
 }
 
 }  // namespace engine::Prefs

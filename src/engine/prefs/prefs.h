@@ -3,6 +3,9 @@
 // Every write is durable when the call returns. A store that cannot be opened or read is
 // moved aside ("prefs.db.damaged-<time>") and replaced by an empty one, with an error logged.
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine::Prefs {
 
@@ -25,5 +28,24 @@ Kind kindOf(const std::string& key);
 // value is still seen by later reads of this run.
 bool setInt(const std::string& key, int value);
 bool setString(const std::string& key, const std::string& value);
+
+// Several writes made as one, for values that must never be seen apart (a purchase's coins
+// and the item bought). commit() writes them in one SQLite transaction: when it returns true
+// all of them are on the disk; when it returns false (logged) none of them is stored, not
+// even for this run, so the caller can refuse what it was about to do.
+//
+//   Prefs::Batch b;
+//   b.setInt("PlayerWeapon3", 1).setInt("TotalCoins", coins - price);
+//   if (!b.commit()) ...;
+class Batch {
+public:
+    Batch& setInt(const std::string& key, int value);
+    Batch& setString(const std::string& key, const std::string& value);
+    bool commit();
+    bool empty() const { return writes_.empty(); }
+
+private:
+    std::vector<std::pair<std::string, std::variant<int, std::string>>> writes_;
+};
 
 }  // namespace engine::Prefs
