@@ -1,50 +1,31 @@
 #include "ads/ads_master.h"
 
+#include "ads/ads_wrapper.h"
+
 namespace game {
 
 engine::Ref<AdsMaster> AdsMaster::Instance;
 
-namespace {
-AdsMaster::Placements& placements() {
-    static AdsMaster::Placements p;
-    return p;
-}
-bool& registered() {
-    static bool r = false;
-    return r;
-}
-void run(const std::function<void()>& f) {
-    if (registered() && f) f();
-}
-}  // namespace
-
 void AdsMaster::awake() {
-    engine::keepSingleCopy(Instance, this);
+    if (Instance) return;
+    Instance = this;
+    engine::dontDestroyOnLoad(&gameObject());
 }
 
 void AdsMaster::ShowBanner() {
-    run(placements().showBanner);
+    if (auto* w = AdsWrapper::Instance()) w->ShowBigBanner(AdSize::Banner, AdPosition::Top);
 }
 void AdsMaster::ShowBigBanner() {
-    run(placements().showBigBanner);
+    if (auto* w = AdsWrapper::Instance()) w->ShowBigBanner(AdSize::MediumRectangle, AdPosition::TopRight);
 }
 void AdsMaster::ShowInterstitia() {
-    run(placements().showInterstitial);
+    if (auto* w = AdsWrapper::Instance()) w->ShowInterstitial();
 }
 void AdsMaster::HideAllBanner() {
-    run(placements().hideAllBanner);
-}
-
-void AdsMaster::registerAdsObject(Placements p) {
-    placements() = std::move(p);
-    registered() = true;
-}
-void AdsMaster::unregisterAdsObject() {
-    placements() = {};
-    registered() = false;
-}
-bool AdsMaster::hasAdsObject() {
-    return registered();
+    if (auto* w = AdsWrapper::Instance()) {
+        w->HideBanner();
+        w->HideBigBanner();
+    }
 }
 
 namespace ads {
@@ -67,7 +48,9 @@ void AdsMaster::describe(engine::Describe<AdsMaster>& d) {
     d.method("ShowBanner", &AdsMaster::ShowBanner)
         .method("ShowBigBanner", &AdsMaster::ShowBigBanner)
         .method("ShowInterstitia", &AdsMaster::ShowInterstitia)
-        .method("HideAllBanner", &AdsMaster::HideAllBanner);
+        .method("HideAllBanner", &AdsMaster::HideAllBanner)
+        .method("ShowReward", &AdsMaster::ShowReward)
+        .method("GiveReward", &AdsMaster::GiveReward);
 }
 
 }  // namespace game

@@ -1,10 +1,8 @@
 #pragma once
 // The placement front the game's screens call: a banner, the big banner, an interstitial,
-// hide all banners. The first copy registers as `Instance` and survives scene loads.
-// Until the ad networks are part of the game (no ads object registered), every placement
-// does nothing, so screens can call them unconditionally.
-#include <functional>
-
+// hide all banners. The first copy registers as `Instance` and survives scene loads; a
+// later copy (a scene loaded again) stays unregistered and goes with its scene. Every
+// placement does nothing until an `AdsWrapper` is registered, so screens call them freely.
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
 
@@ -22,14 +20,6 @@ public:
     void HideAllBanner();
     void ShowReward() {}
     void GiveReward() {}
-
-    // What the placements call once the ads layer exists: the ads object registers these.
-    struct Placements {
-        std::function<void()> showBanner, showBigBanner, showInterstitial, hideAllBanner;
-    };
-    static void registerAdsObject(Placements p);
-    static void unregisterAdsObject();
-    static bool hasAdsObject();
 
     static void describe(engine::Describe<AdsMaster>& d);
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The app shell: command-line options, back end, data folder, first scene, frame loop.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ struct Options {
     std::optional<std::string> clock;  // --clock DATETIME
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
+    // Options that packages add (addOption), by name without the dashes.
+    std::map<std::string, std::string> extra;
 };
 
 const Options& options();

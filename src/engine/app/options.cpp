@@ -1,5 +1,6 @@
 #include "engine/app/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -40,9 +41,24 @@ bool parseDouble(const std::string& s, double& out) {
     return true;
 }
 
+std::vector<ExtraOption>& extraOptions() {
+    static std::vector<ExtraOption> list;
+    return list;
+}
+
 }  // namespace
 
+void addOption(ExtraOption option) {
+    extraOptions().push_back(std::move(option));
+}
+
 std::string usageText() {
+    std::string extra;
+    for (auto& o : extraOptions()) {
+        std::string left = "  --" + o.name + " " + o.value;
+        left.resize(std::max<size_t>(left.size() + 1, 23), ' ');
+        extra += left + o.help + "\n";
+    }
     return "usage: longshot [options]\n"
            "  --headless           run without a window or rendering\n"
            "  --offscreen          render without a display\n"
@@ -57,7 +73,8 @@ std::string usageText() {
            "  --memory-mb N        the device memory the game reads\n"
            "  --clock DATETIME     local wall clock at start, as 2026-12-22T10:00:00\n"
            "  --screen WxH         screen size in pixels (default 1280x720)\n"
-           "  --fullscreen         fill the screen\n"
+           "  --fullscreen         fill the screen\n" +
+           extra +
            "  --help               show this text\n"
            "  --version            show the version\n";
 }
@@ -159,6 +176,13 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, Options& out, st
                 return bad("expected WIDTHxHEIGHT in pixels, as 1280x720");
             out.screenWidth = int(w);
             out.screenHeight = int(h);
+        } else if (auto it = std::find_if(extraOptions().begin(), extraOptions().end(),
+                                          [&](const ExtraOption& o) { return name == "--" + o.name; });
+                   it != extraOptions().end()) {
+            if (!takeValue(it->value.c_str())) return ParseOutcome::Error;
+            std::string why;
+            if (it->check && !it->check(value, why)) return bad(why);
+            out.extra[it->name] = value;
         } else {
             error = "unknown option " + args[i];
             return ParseOutcome::Error;
