@@ -65,6 +65,10 @@ void Gun::SetActive(bool active) {
     if (!active && FPSmotor && HideGunWhileZooming) FPSmotor->showGun(true);
 }
 
+void Gun::settleInHand() {
+    transform().setLocalPosition(positionTemp);
+}
+
 void Gun::Shoot() {
     if (!Active || !(engine::Time::time() > double(timefire) + double(FireRate)) || gunState != Ready) return;
     if (AmmoIn >= 1) {

@@ -89,6 +89,7 @@ public:
     engine::Ref<engine::ui::Toggle> heatVision;
 
     void SetActive(bool active) override;
+    void settleInHand() override;
     void Shoot() override;
     void Reload() override;
     void Zoom() override;

@@ -176,6 +176,8 @@ TEST_F(MissionRun, PanelsTakeTheirTapsAndOnScreenControlsAndKeysAct) {
     ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Player/TouchControls/Scope"}}));
     ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
     EXPECT_EQ(g.get(scope, "GameObject", "active"), true) << "a tap on the scope button opens the scope";
+    // Spent cases and flashes belong to the weapon view, which draws nothing through the scope.
+    EXPECT_EQ(g.get("Player/CameraRig/MainCamera/WeaponCamera", "Camera", "enabled"), false);
     ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "Player/TouchControls/Scope"}}));
     ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
     EXPECT_EQ(g.get(scope, "GameObject", "active"), false);

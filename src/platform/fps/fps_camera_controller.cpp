@@ -20,6 +20,9 @@ void FpsCameraController::showGun(bool visible) {
     if (gunShown_ == visible || !weaponCamera) return;
     gunShown_ = visible;
     view::setRenderersVisible(*weaponCamera, visible);
+    // Cases and flashes made after the hide live in the weapon view too: with the rifle put
+    // away for the scope the weapon view draws nothing, so none of them shows through it.
+    view::setCameraEnabled(*weaponCamera, visible);
 }
 
 void FpsCameraController::start() {

@@ -9,6 +9,8 @@ class RifleControls {
 public:
     virtual ~RifleControls() = default;
     virtual void SetActive(bool active) = 0;  // in hand or put away (shows/hides its object)
+    // In hand at once, at its rest pose, without the raise (the first weapon of a scene).
+    virtual void settleInHand() {}
     virtual void Shoot() = 0;
     virtual void Reload() = 0;
     virtual void Zoom() = 0;               // scope up or down

@@ -121,6 +121,9 @@ engine::Task WeaponHolder::SelectWeapon(int index, bool offhandThrow, bool endOf
     currentWeapon = index;
     takeOut(index);
     bool selfRaised = item(index) && item(index)->rifle();
+    // Nothing was in hand (a scene's first weapon): the rifle is simply there from the first
+    // frame instead of rising out of view.
+    if (old < 0 && selfRaised) item(index)->rifle()->settleInHand();
     if (!selfRaised) {
         placeLowered(index, 1.f);
         for (float t = 0.f; t < half;) {
@@ -159,6 +162,7 @@ void WeaponHolder::start() {
     if (first >= 0) {
         currentWeapon = first;
         takeOut(first);
+        if (auto* w = item(first); w && w->rifle()) w->rifle()->settleInHand();
     }
 }
 
