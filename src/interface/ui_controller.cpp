@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "frontend/loading_bar_manager.h"
 #include "interface/menu_flags.h"
 #include "platform/fps/first_person_player.h"
 #include "platform/fps/touch_look.h"
@@ -44,12 +45,6 @@ engine::ui::Image* imageOf(const engine::Ref<GameObject>& o) {
     return o ? o->getComponent<engine::ui::Image>() : nullptr;
 }
 
-// The loading overlay's bar when the overlay carries no bar manager of its own.
-engine::ui::Image* loadingBarOf(GameObject& overlay) {
-    for (auto* img : overlay.getComponentsInChildren<engine::ui::Image>(true))
-        if (img->type == engine::ui::ImageType::Filled) return img;
-    return nullptr;
-}
 }  // namespace
 
 void UIController::show(const engine::Ref<GameObject>& o, bool on) {
@@ -262,25 +257,11 @@ void UIController::LoadNextLevel() {
 void UIController::showLoadingOverlay() {
     if (!loading) return;
     loading->setActive(true);
-    if (auto* manager = engine::Registry::get().findOn(*loading, "LoadingBarManager")) {
-        engine::ReadContext ctx = engine::liveContext("UIController");
-        try {
-            engine::Registry::get().call(*manager, "StartFakeLoad", engine::json::array(), ctx);
-        } catch (const engine::DataError& e) {
-            engine::log::error("UIController: ", e.what());
-        }
-        return;
-    }
-    // The overlay's own bar: empty when shown, full a second later (a frame's pause first,
-    // so the empty bar is seen).
-    engine::ui::Image* bar = loadingBarOf(*loading);
-    if (!bar) return;
-    bar->fillAmount = 0.f;
-    engine::Ref<engine::ui::Image> barRef(bar);
-    startSequence("FakeLoad", [](engine::Ref<engine::ui::Image> b) -> engine::Task {
-        co_await engine::next_frame();
-        if (b) platform::tween::fillAmount(*b, 1.f, 1.f).setIgnoreTimeScale();
-    }(barRef));
+    if (auto* bar = loading->getComponent<LoadingBarManager>())
+        bar->StartFakeLoad();
+    else
+        engine::log::error("UIController: the loading overlay ", loading->path(),
+                           " has no LoadingBarManager");
 }
 
 engine::Task UIController::Loading() {

@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frontend/loading_bar_manager.h"
 #include "interface/menu_flags.h"
 #include "mission/game_manager.h"
 #include "mission/level_container.h"
@@ -84,6 +85,7 @@ protected:
         bar = GameObject::create("Bar", overlay)->addComponent<ui::Image>();
         bar->type = ui::ImageType::Filled;
         bar->fillAmount = 0.4f;
+        overlay->addComponent<game::LoadingBarManager>()->loadingFillImg = bar;
         auto* time = GameObject::create("LevelTime", go);
         time->addComponent<ui::Text>();
         ui->LevelTime = time;
