@@ -427,6 +427,9 @@ void MainMenuController::describe(engine::Describe<MainMenuController>& d) {
         .field("mainMenuBtns", &M::mainMenuBtns)
         .field("weaponItems", &M::weaponItems)
         .field("canShowBanner", &M::canShowBanner)
+        .field("ratePageUrl", &M::ratePageUrl)
+        .field("developerPageUrl", &M::developerPageUrl)
+        .field("privacyPageUrl", &M::privacyPageUrl)
         // The process-wide values, for the driver and QA.
         .property<bool>(
             "DirectLS", [](const M&) { return M::DirectLS; }, [](M&, bool v) { M::DirectLS = v; })

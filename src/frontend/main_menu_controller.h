@@ -58,6 +58,9 @@ public:
     std::vector<ObjectRef> mainMenuBtns;
     std::vector<ObjectRef> weaponItems;
     bool canShowBanner = true;
+    // Outside pages (settings of the scene): the game's rating page, our developer page,
+    // the privacy page. Opened only as http/https addresses.
+    std::string ratePageUrl, developerPageUrl, privacyPageUrl;
 
     // Process-wide; they live as long as the process and are never saved. DirectLS and
     // isSecondLoad are the very flags the mission's result screens set.
@@ -122,6 +125,7 @@ public:
     void _RatePanelRate();
     void OnClick_BuyWeaponButtonFromHint();
     void OpenHand_Anim();
+    engine::Task _RatePanelClose();
 
     static void describe(engine::Describe<MainMenuController>& d);
 
