@@ -72,6 +72,14 @@ TEST_F(FrontEnd, SplashMenuMissionOneNextAndBackOntoTheLevelSelection) {
     waitActive(g, "Splash Layer/Splash", false, 8);
     EXPECT_NEAR(g.send({{"cmd", "time"}})["time"].get<double>(), 6.0, 0.1);
     EXPECT_EQ(active(g, "Consent"), true) << "the consent object follows the splash";
+    // The first run asks about ads with the game's clock stopped; the player says no.
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 1}}));
+    EXPECT_EQ(active(g, "Consent/Dialog"), true);
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 0.0);
+    waitActive(g, "Splash Layer/Fade", false, 6);  // the fade runs on in real time
+    tap(g, "Consent/Dialog/Window/No");
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 1}}));
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 1.0);
     EXPECT_EQ(g.get("MainMenu", "MainMenuController", "isSecondLoad"), true);
     EXPECT_EQ(g.send({{"cmd", "text"}, {"path", "MainMenuPanel/Coins/Amount"}})["value"], "0");
     waitForTheFade(g);

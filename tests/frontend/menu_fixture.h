@@ -40,6 +40,8 @@ public:
         char tmpl[] = "/tmp/longshot-menu-XXXXXX";
         dir = mkdtemp(tmpl);
         Prefs::open(dir);
+        // The consent question (which holds the clock) was answered on an earlier run.
+        Prefs::setInt("showConsent", 1);
         platform::analytics::setDataDir("");
         platform::analytics::clearEvents();
         MainMenuController::DirectLS = false;
