@@ -28,8 +28,9 @@ constexpr glm::vec3 kUp{0.f, 1.f, 0.f};
 void Gun::awake() {
     rotationTemp = transform().localRotation();
     positionTemp = transform().localPosition();
-    // The rifle comes up from below: the per-step motion raises it into place.
-    transform().setLocalPosition(positionTemp - kUp);
+    // The rifle comes up from below: the per-step motion raises it into place. A rifle on
+    // display (the store's stand, its Gun switched off) stays where it was put.
+    if (enabled()) transform().setLocalPosition(positionTemp - kUp);
     // The weapon holder may put this rifle away before its first frame; the view must then
     // go back to the camera's own field of view, not to an unread one.
     if (NormalCamera) fovTemp = NormalCamera->fieldOfView;
