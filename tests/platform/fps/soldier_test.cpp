@@ -1,7 +1,11 @@
 // Soldiers: the damage component's death and zones, the slow-motion death, sight and the hunt.
+#include <set>
+
+#include "engine/data/prefab.h"
 #include "fps_fixture.h"
 #include "platform/fps/bullet.h"
 #include "platform/fps/slow_motion_death.h"
+#include "platform/fps/soldier_look.h"
 
 namespace fpstest {
 namespace {
@@ -141,6 +145,35 @@ TEST_F(SoldierTest, AHuntingSoldierClosesInAndWearsThePlayerDown) {
     EXPECT_LT(p.fp->hitPoints, 100);
     EXPECT_GT(p.fp->hitPoints, 100 - s.ai->shotsFired * s.ai->bulletDamage - 1e-3f)
         << "each hit costs only a few points";
+}
+
+// The game's soldier figure: its death falls and settles on the ground (not a frozen pose),
+// and a squad placed side by side is not one figure copied.
+TEST_F(SoldierTest, TheFigureDiesFlatOnTheGroundAndASquadWearsSeveralLooks) {
+    ground();
+    engine::GameObject* s = engine::instantiate("soldier", {0, 0, 12}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(s, nullptr);
+    step(2);
+    auto height = [&](const char* part) { return s->findChild(part)->transform().position().y; };
+    EXPECT_GT(height("Model/Hips/Spine1/Head"), 1.5f);
+    s->getComponent<platform::fps::SoldierDamage>()->ApplyDamage(500);
+    seconds(0.3);
+    float falling = height("Model/Hips/Spine1/Head");
+    EXPECT_LT(falling, 1.6f) << "the fall has begun";
+    EXPECT_GT(falling, 0.5f) << "a fall, not a jump cut";
+    seconds(2);
+    for (const char* part : {"Model/Hips", "Model/Hips/Spine1", "Model/Hips/Spine1/Head"}) {
+        EXPECT_LT(height(part), 0.45f) << part << " is not down on the ground";
+        EXPECT_GT(height(part), -0.1f) << part << " sank into the ground";
+    }
+
+    std::set<std::pair<int, int>> looks;
+    for (int i = 0; i < 8; i++) {
+        auto* man = engine::instantiate("soldier", {3.f * i, 0, 30}, glm::quat(1, 0, 0, 0));
+        auto* look = man->getComponent<platform::fps::SoldierLook>();
+        looks.insert({look->uniform, look->headgear});
+    }
+    EXPECT_GE(looks.size(), 3u);
 }
 
 }  // namespace
