@@ -42,14 +42,7 @@ TEST_F(MissionRun, MissionOnePlayedToTheCompletionScreen) {
     Game g(dir, {"--headless", "--level", "1"});
     closeTheObjective(g);
     EXPECT_EQ(g.get("UIController/InGameUI/Objective", "Text", "text"), "Enemies Killed : 0/3");
-    json paths = g.send({{"cmd", "objects"}, {"component", "EnemyScript"}})["paths"];
-    int counted = 0;
-    for (auto& p : paths) {
-        if (g.get(p, "EnemyScript", "incrementEnemiesKilled") != true) continue;
-        counted++;
-        shoot(g, p);
-    }
-    EXPECT_EQ(counted, 3);
+    EXPECT_EQ(e2e::shootTheCounted(g), 3);
     EXPECT_EQ(g.get("GameManager", "GameManager", "EnemiesKilled"), 3);
     json shown = g.send({{"cmd", "wait_until"},
                          {"path", "UIController/LevelCompletePanel"},
