@@ -32,8 +32,10 @@ void loading::start() {
 }
 
 void loading::onDisable() {
-    // Hiding the splash hands over to the consent dialog; a scene being unloaded does not.
-    if (gameObject().destroyed() || !Consent || Consent->destroyed()) return;
+    // Hiding the splash hands over to the consent dialog. Leaving the menu scene disables it
+    // too (its layer goes first), while it is still shown itself: that must not start the
+    // consent dialog on the way out.
+    if (gameObject().activeSelf() || !Consent || Consent->destroyed()) return;
     Consent->setActive(true);
 }
 

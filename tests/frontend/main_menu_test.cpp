@@ -15,6 +15,11 @@ namespace {
 
 namespace progress = game::progress;
 
+struct ConsentProbe : Behaviour {
+    static inline int enables = 0;
+    void onEnable() override { enables++; }
+};
+
 // Which way the menu comes up, by the two flags a run carries.
 TEST_F(MenuTest, StartsAsFullSplashShortSplashOrStraightOnTheLevelSelection) {
     struct Case {
@@ -48,6 +53,13 @@ TEST_F(MenuTest, StartsAsFullSplashShortSplashOrStraightOnTheLevelSelection) {
         EXPECT_FALSE(at("Splash Layer/Splash")->getComponent<ui::Image>()->enabled() && c.directLS)
             << "the direct entry switches the splash picture off";
         EXPECT_EQ(Screen::sleepTimeout(), -1) << "the menu keeps the screen awake";
+
+        // Leaving the menu never starts the consent dialog on the way out.
+        at("Consent")->setActive(false);
+        ConsentProbe::enables = 0;
+        at("Consent")->addComponent<ConsentProbe>();
+        ASSERT_TRUE(SceneManager::loadSceneNow(1, &error)) << error;
+        EXPECT_EQ(ConsentProbe::enables, 0);
     }
 }
 
