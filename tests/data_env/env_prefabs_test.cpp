@@ -91,6 +91,14 @@ const Piece kPieces[] = {
     {"env_lamp", true, nullptr},
     {"env_landing_ground", true, "Terrain_close"},
     {"env_parachute", false, nullptr},
+    {"env_container", true, nullptr},
+    {"env_crane", true, nullptr},
+    {"env_cabin", true, nullptr},
+    {"env_snow_rock", true, nullptr},
+    {"env_house_flat", true, nullptr},
+    {"env_hangar", true, nullptr},
+    {"env_bridge", true, nullptr},
+    {"env_factory", true, nullptr},
 };
 
 class EnvPrefabs : public ::testing::Test {

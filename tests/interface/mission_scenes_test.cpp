@@ -71,7 +71,7 @@ TEST_P(MissionScenes, CompletableAndWiredToTheInterface) {
     EXPECT_EQ(Time::timeScale(), 1.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, MissionScenes, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Missions, MissionScenes, ::testing::Range(1, 16));
 
 TEST(MissionSceneDetails, EachMissionHasItsOwnSetting) {
     log::setEcho(false);

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "platform/fps/hit_resolution.h"
 #include "platform/fps/physics_access.h"
+#include "platform/fps/soldier_alerts.h"
 
 namespace platform::fps {
 
@@ -56,11 +57,13 @@ bool Bullet::fly(float dt) {
         info.point = strike.point;
         info.direction = ray.direction;
         info.zone = strike.zone;
+        if (fromPlayer) SoldierAlerts::roundPassed(from, strike.point);
         deliverHit(*strike.object, info);
         impact(strike.point, strike.normal);
         return true;
     }
 
+    if (fromPlayer) SoldierAlerts::roundPassed(from, to);
     transform().setPosition(to);
     if (glm::length(velocity_) > 1e-4f) transform().lookAt(to + velocity_);
     travelled += len;

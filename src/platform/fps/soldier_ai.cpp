@@ -65,8 +65,25 @@ void SoldierAI::start() {
     state = huntPlayer ? Hunt : waypoints.empty() ? Guard : Patrol;
 }
 
+namespace {
+std::vector<SoldierAI*>& enabledSoldiers() {
+    static std::vector<SoldierAI*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<SoldierAI*>& SoldierAI::active() {
+    return enabledSoldiers();
+}
+
+void SoldierAI::onEnable() {
+    enabledSoldiers().push_back(this);
+}
+
 void SoldierAI::onDisable() {
     burstLeft_ = 0;
+    auto& list = enabledSoldiers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void SoldierAI::setClip(const char* clip) {

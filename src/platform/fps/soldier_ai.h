@@ -48,8 +48,12 @@ public:
     bool canSee(const FirstPersonPlayer& target) const;
     glm::vec3 eyePosition() const;
 
+    // The soldiers now enabled in the loaded scenes (what near-miss checks walk).
+    static const std::vector<SoldierAI*>& active();
+
     void start() override;
     void update() override;
+    void onEnable() override;
     void onDisable() override;
 
     static void describe(engine::Describe<SoldierAI>& d);
