@@ -26,6 +26,7 @@ void ConsentScript::start() {
         engine::log::info(progress::get(k::setConsent, 0) == 1 ? "Consent Given as True"
                                                                : "Consent Given as False");
     engine::log::info("Initailizing start called...");
+    if (reopened_ && dialog) dialog->setActive(true);
 }
 
 void ConsentScript::onApplicationQuit() {
@@ -69,6 +70,12 @@ void ConsentScript::openPrivacyPolicy() {
 }
 
 void ConsentScript::ShowConsentDialog() {
+    // The menu entered straight on level selection never shows the consent object; the
+    // menu's button still has to reach the question.
+    if (!gameObject().activeSelf()) {
+        reopened_ = true;
+        gameObject().setActive(true);
+    }
     if (dialog) dialog->setActive(true);
 }
 

@@ -38,6 +38,7 @@ public:
 
 private:
     void answered(const char* what);
+    bool reopened_ = false;  // asked from the menu before the consent object ever started
 };
 
 }  // namespace game
