@@ -159,6 +159,10 @@ TEST_F(Store, WinBuyTheCheapestRifleAndFireItInTheNextMission) {
                       {"timeout", 10}}));
     EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 2);
     e2e::closeTheObjective(g);
+    // Mission 2's field notes come next; the on-screen controls return once they are read.
+    waitActive(g, "UIController/HintPanel", true, 3);
+    tap(g, "UIController/HintPanel/Close");
+    waitActive(g, "Player/TouchControls", true, 3);
     EXPECT_EQ(g.get(Holder, "WeaponHolder", "currentWeapon"), 2);
     auto carried = [&](int entry) {
         return g.send({{"cmd", "call"},
