@@ -7,6 +7,7 @@
 #include "mission/game_manager.h"
 #include "platform/fps/follow_camera.h"
 #include "platform/fps/night_vision_filter.h"
+#include "weapons/gun.h"
 
 namespace game {
 
@@ -28,6 +29,9 @@ void EndCutscene::start() {
         engine::log::error("EndCutscene: no UIController; the level timer is not held");
     }
     engine::Time::setTimeScale(timeScaleAtStart);
+    // The fly-by is seen with the naked eye: a scope still up would frame it in its circle.
+    for (Gun* gun : engine::findObjectsOfType<Gun>())
+        if (gun->Active && gun->Zooming) gun->SetActive(true);
     for (auto& o : DisableBeforeCutscene)
         if (o) o->setActive(false);
     if (engine::Camera* cam = engine::Camera::main()) {

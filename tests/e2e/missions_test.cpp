@@ -189,4 +189,34 @@ TEST_F(MissionRun, PanelsTakeTheirTapsAndOnScreenControlsAndKeysAct) {
     EXPECT_EQ(g.send({{"cmd", "scene"}})["index"], 0) << "M goes back to the main menu";
 }
 
+// The kill camera shows the round and the fall with nothing over it: the HUD and the scope
+// overlay are away while it runs and back when play resumes.
+TEST_F(MissionRun, TheKillCameraPutsTheHudAndTheScopeAway) {
+    Game g(dir, {"--headless", "--level", "1"});
+    closeTheObjective(g);
+    ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Zoom"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
+    ASSERT_TRUE(g.ok({{"cmd", "set"},
+                      {"path", "Soldier"},
+                      {"component", "SoldierDamage"},
+                      {"field", "sloMoDeathChance"},
+                      {"value", 1}}));
+    ASSERT_TRUE(g.ok({{"cmd", "aim"}, {"path", "Soldier/Model/Hips/Spine1/Head"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Fire"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "wait_until"},
+                      {"path", "Soldier"},
+                      {"component", "EnemyScript"},
+                      {"field", "isAlive"},
+                      {"equals", false},
+                      {"timeout", 2}}));
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
+    EXPECT_LT(g.send({{"cmd", "time"}})["time_scale"].get<double>(), 1.0) << "in slow motion";
+    EXPECT_EQ(g.get("UIController", "Canvas", "enabled"), false);
+    EXPECT_EQ(g.get("Player/ScopeCanvas", "Canvas", "enabled"), false);
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
+    EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 1.0);
+    EXPECT_EQ(g.get("UIController", "Canvas", "enabled"), true);
+    EXPECT_EQ(g.get("Player/ScopeCanvas", "Canvas", "enabled"), true);
+}
+
 }  // namespace

@@ -1,12 +1,19 @@
 #pragma once
 // The slow-motion death: play slows to `slowScale` for `duration` seconds of real time while
-// a camera rides in behind the bullet onto the falling soldier. At the end the time scale
+// a camera rides behind a replay of the round onto the soldier, shows the hit and swings
+// round as he falls. The HUD and the scope overlay are put away meanwhile (every canvas
+// that was on comes back at the end). At the end the time scale
 // goes back to 1 only if it still holds this effect's own slow value: a pause or result
 // screen that froze play (0) meanwhile keeps it frozen.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
+
+namespace engine::ui {
+class Canvas;
+}
 
 namespace platform::fps {
 
@@ -33,6 +40,12 @@ public:
 private:
     engine::Task Run();
     void restore();
+    void hideInterface();
+    void showInterface();
+    void placeRound(float k);
+    std::vector<engine::Ref<engine::ui::Canvas>> hidden_;
+    engine::Ref<engine::GameObject> round_;
+    bool hitShown_ = false;
     double startReal_ = 0;
     bool applied_ = false;
 };
