@@ -89,3 +89,35 @@ TEST(DailyAndConsent, AFirstLaunchThenTheNextDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-time buy hint on the first store visit with enough coins: the hand points at the
+// buy button, which a tap reaches through the hint's shade.
+TEST(BuyHint, TheFirstRifleIsBoughtThroughTheHint) {
+    fs::path dir = fs::temp_directory_path() / ("longshot-buyhint-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    Game g(dir, {"--headless"});
+    for (auto [key, value] : {std::pair{"showConsent", 1}, {"TotalCoins", 4000}, {"LevelsUnlocked", 2}})
+        ASSERT_TRUE(g.ok({{"cmd", "set_prefs"}, {"key", key}, {"value", value}}));
+    waitActive(g, "Splash Layer/Splash", false, 8);
+    waitActive(g, "Splash Layer/Fade", false, 6);
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
+    tap(g, "MainMenuPanel/Play");
+    waitActive(g, "LevelSelection", true, 5);
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
+    tap(g, "LevelSelection/Grid/Level2");
+    waitActive(g, "SideScreens/BuyHintPanel", true, 3);
+    ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
+    EXPECT_EQ(active(g, "WeaponStore/StartMission"), false);
+    EXPECT_EQ(g.get("WeaponStore/Viewer/Right", "Button", "interactable"), false);
+    tap(g, "WeaponStore/Details/Buy");
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "BuyHint"}})["value"], 1);
+    EXPECT_LT(coins(g).get<int>(), 4000);
+    EXPECT_EQ(active(g, "SideScreens/BuyHintPanel"), false);
+    EXPECT_EQ(active(g, "WeaponStore/StartMission"), true);
+    fs::remove_all(dir);
+}
+
+}  // namespace
