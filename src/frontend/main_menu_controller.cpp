@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frontend/loading_bar_manager.h"
 #include "frontend/menu_sprites.h"
@@ -230,13 +231,21 @@ engine::Task MainMenuController::LoadingLevel(int levelno) {
     HideSmartBanner();
     startSequence("loading2Ad", loading2Ad());
     co_await engine::wait(1.0);
-    if (loading)
-        if (auto* bar = loading->getComponent<LoadingBarManager>()) bar->StartFakeLoad();
+    LoadingBarManager* bar = loading ? loading->getComponent<LoadingBarManager>() : nullptr;
+    if (bar) bar->StartFakeLoad();
     auto op = engine::SceneManager::loadSceneAsync(levelno);
+    // Our scenes load within a few frames; the mission waits for the bar to fill, so the
+    // loading screen reads as one, instead of cutting away from an empty bar.
+    op->allowSceneActivation = false;
     metrics::logLevelProgression("Started", currentLevel);
     startSequence("adadelay", adadelay());
     ads::HideAllBanner();
-    if (!op->failed) co_return;
+    if (!op->failed) {
+        engine::Ref<engine::ui::Image> fill = bar ? bar->loadingFillImg : nullptr;
+        co_await engine::wait_until([fill] { return !fill || fill->fillAmount >= 1.f; });
+        op->allowSceneActivation = true;
+        co_return;
+    }
     // A mission whose scene cannot be loaded must not leave the player under the loading
     // screen: the reason is in the log, and the level selection comes back.
     engine::log::error("MainMenuController: mission ", levelno, " cannot be loaded; back to level selection");

@@ -173,11 +173,13 @@ TEST_F(MenuTest, ChoosingLevelsRecordsThemAndStartsTheMission) {
     EXPECT_TRUE(shown("LevelSelection"));
     EXPECT_EQ(game::GameManager::RatePopUpCounter, 1);
 
-    // Mission 1 loads at once, two seconds after the press.
+    // Mission 1 starts loading two seconds after the press, and comes in when the bar is full.
     menu->LoadLevel(1);
     EXPECT_EQ(game::GameManager::RatePopUpCounter, 2);
+    double started = until([] { return !platform::analytics::eventsSinceStart().empty(); }, 5);
+    EXPECT_NEAR(started, 2.0, 2 * kDt) << "the two waits";
     double loaded = until([] { return SceneManager::activeSceneIndex() == 1; }, 5);
-    EXPECT_NEAR(loaded, 2.0 + 3 * kDt, 2 * kDt) << "two waits, then the three frames of the load";
+    EXPECT_NEAR(loaded, 1.0, 3 * kDt) << "the bar's second";
     auto events = platform::analytics::eventsSinceStart();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].parameter, "Started");
