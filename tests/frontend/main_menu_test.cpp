@@ -186,13 +186,21 @@ TEST_F(MenuTest, ChoosingLevelsRecordsThemAndStartsTheMission) {
     EXPECT_EQ(events[0].value, "Level1");
 }
 
-// Level 12 has no scene yet here or there: the report names it all the same, and the player
-// is brought back to the level selection instead of waiting under the loading screen.
+// A game data folder whose mission 12 scene is missing: the report names the level all the
+// same, and the player is brought back to the level selection instead of waiting under the
+// loading screen.
 TEST_F(MenuTest, AMissionThatCannotLoadBringsTheLevelSelectionBack) {
+    namespace fs = std::filesystem;
+    fs::path assets = fs::path(dir) / "assets";
+    fs::create_directories(assets / "scenes");
+    for (auto& entry : fs::directory_iterator(LONGSHOT_SOURCE_DATA_DIR))
+        if (entry.path().filename() != "scenes")
+            fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    for (auto& entry : fs::directory_iterator(fs::path(LONGSHOT_SOURCE_DATA_DIR) / "scenes"))
+        if (entry.path().filename() != "mission12.json")
+            fs::create_symlink(entry.path(), assets / "scenes" / entry.path().filename());
+    installSceneLoader(assets.string());
     progress::set(progress::keys::LevelsUnlocked, 15);
-    std::filesystem::path missing =
-        std::filesystem::path(LONGSHOT_SOURCE_DATA_DIR) / "scenes" / "mission12.json";
-    if (std::filesystem::exists(missing)) GTEST_SKIP() << "mission 12 has its scene";
     settledLevelSelection();
     menu->LoadLevel(12);
     seconds(2);
@@ -207,6 +215,7 @@ TEST_F(MenuTest, AMissionThatCannotLoadBringsTheLevelSelectionBack) {
     EXPECT_TRUE(shown("LevelSelection"));
     EXPECT_FALSE(shown("Splash Layer/LoadingScreen"));
     EXPECT_FALSE(shown("Splash Layer/Fade"));
+    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
 }
 
 TEST_F(MenuTest, TheDelayedBannerIsScheduledOnceUntilReArmed) {
