@@ -63,6 +63,7 @@ void AdNetworkManager::onDestroy() {
     // The ads it holds must not call back into a manager that is gone.
     if (interstitial) interstitial->clearHandlers();
     if (rewardedAd) rewardedAd->clearHandlers();
+    if (rewardedOnScreen_) rewardedOnScreen_->clearHandlers();
     if (bannerView) bannerView->clearHandlers();
     if (largeBannerView) largeBannerView->clearHandlers();
 }
@@ -207,11 +208,11 @@ void AdNetworkManager::LoadRewardedAd() {
 
 void AdNetworkManager::LoadRewardedAd(int index) {
     if (!isInitialized) return log("RewardedLoad! AdNetwork is Not Initialized yet.");
-    if (rewardedAd) {
+    if (rewardedAd && rewardedAd != rewardedOnScreen_) {
         rewardedAd->clearHandlers();
         rewardedAd->destroy();
-        rewardedAd.reset();
     }
+    rewardedAd.reset();
     if (index < 0 || index >= int(rewardedID.size()))
         return log("InterstitialAd Load Failed with errorr: no rewarded ad unit id at position " +
                    std::to_string(index));
@@ -265,12 +266,14 @@ void AdNetworkManager::HandleRewardedAdFailedToShow(const std::string& message) 
     log("HandleRewardedAdFailedToShow event received with message: " + message);
     engine::log::info("HandleRewardedAdFailedToShow");
     RewardHandle = {};
+    rewardedOnScreen_.reset();
     rewardedNotAvailable();
     scheduleLateee();
 }
 
 void AdNetworkManager::HandleRewardedAdClosed() {
     log("HandleRewardedAdClosed event received");
+    rewardedOnScreen_.reset();
     scheduleLateee();
 }
 
@@ -291,6 +294,7 @@ void AdNetworkManager::ShowRewardedAd(std::function<void()> callback) {
     RewardHandle = std::move(callback);
     // The earned reward arrives on the network's thread: it only raises the flag.
     auto flag = rewardEarned_;
+    rewardedOnScreen_ = rewardedAd;
     rewardedAd->show([flag](const primary::Reward&) {
         engine::log::info(TAG, "HandleRewardedAdRewarded event received");
         flag->store(true);

@@ -92,6 +92,9 @@ private:
     std::shared_ptr<std::atomic<bool>> rewardEarned_ = std::make_shared<std::atomic<bool>>(false);
     // Answers to a load that a newer one (or a reset) replaced are dropped.
     int interLoad_ = 0, rewardedLoad_ = 0;
+    // A video on the screen outlives the manager's move to the next one (the next load
+    // starts as soon as the reward is paid), so that its close still arrives.
+    std::shared_ptr<platform::adnet::primary::FullScreenAd> rewardedOnScreen_;
 };
 
 }  // namespace game

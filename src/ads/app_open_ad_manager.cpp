@@ -52,6 +52,7 @@ void AppOpenAdManager::start() {
 
 void AppOpenAdManager::onDestroy() {
     if (ad) ad->clearHandlers();
+    if (onScreen_) onScreen_->clearHandlers();
 }
 
 void AppOpenAdManager::LoadAd() {
@@ -96,6 +97,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         m.Debugger("Closed app open ad");
         if (AdsWrapper::instance) AdsWrapper::instance->ShowPreviousCurrentBanner();
         m.ad.reset();
+        m.onScreen_.reset();
         m.isShowingAd = false;
         m.LoadAd();
     });
@@ -103,6 +105,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         onMain<primary::AdError>(this, [](AppOpenAdManager& m, primary::AdError e) {
             m.Debugger("Failed to present the ad (reason: " + e.message + ")");
             m.ad.reset();
+            m.onScreen_.reset();
             m.LoadAd();
         });
     ad->OnAdFullScreenContentOpened = onMain<>(this, [](AppOpenAdManager& m) {
@@ -116,6 +119,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
             m.Debugger("Received paid event. (currency: " + currency + ", value: " + std::to_string(value));
         });
     Debugger("Show Ad Successfully Called");
+    onScreen_ = ad;
     ad->show();
 }
 

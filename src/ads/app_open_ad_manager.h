@@ -43,6 +43,9 @@ public:
 private:
     void resume();
     int load_ = 0;
+    // The ad on the screen stays alive until it is dismissed, even when a newer one has
+    // loaded meanwhile into `ad`, so its dismissal always arrives.
+    std::shared_ptr<platform::adnet::primary::FullScreenAd> onScreen_;
 };
 
 }  // namespace game

@@ -89,6 +89,8 @@ void BackupAdsHandler::OnInitializationFailed(backup::InitializationError error,
 void BackupAdsHandler::OnBackupAdsAdLoaded(const std::string& placementId) {
     AppOpenAdManager::_bShowOpenAppNow = false;
     engine::log::info("OnBackupAdsAdLoaded");
+    // The clock as it runs before the ad covers the screen is what comes back after it.
+    if (!froze_) timeScaleBefore_ = engine::Time::timeScale();
     backup::show(placementId, showListener());
 }
 
@@ -107,10 +109,7 @@ void BackupAdsHandler::OnBackupAdsShowFailure(const std::string&, backup::ShowEr
 
 void BackupAdsHandler::OnBackupAdsShowStart(const std::string&) {
     engine::log::info("OnBackupAdsShowStart");
-    if (!froze_) {
-        froze_ = true;
-        timeScaleBefore_ = engine::Time::timeScale();
-    }
+    froze_ = true;
     engine::Time::setTimeScale(0);
 }
 

@@ -89,7 +89,7 @@ struct FullScreen {
 };
 
 struct State {
-    Ref<GameObject> root, fullScreenObject;
+    Ref<GameObject> root, fullScreenObject, banners_;
     std::map<int, Banner> banners;
     int nextBanner = 0;
     std::optional<FullScreen> showing;
@@ -111,6 +111,9 @@ GameObject* root() {
     canvas->sortOrder = 1000;
     GameObject* raw = engine::World::get().persistentScene().adoptRoot(std::move(go));
     s.root = raw;
+    // Banners live under their own child, which comes first: a full-screen ad is always
+    // the last child and so covers every banner.
+    s.banners_ = fill(raw, "Banners");
     return raw;
 }
 
@@ -149,7 +152,8 @@ void buildBanner(int id, Banner& b) {
     anchorFor(b.spec.position, anchor);
     vec2 size = bannerSize(b.spec.size);
     const Creative& c = creative(b.spec.creative);
-    GameObject* go = widget(root(), "Banner", anchor, anchor, anchor, vec2(0), size);
+    root();
+    GameObject* go = widget(st().banners_.get(), "Banner", anchor, anchor, anchor, vec2(0), size);
     go->setName(b.spec.size == primary::AdSize::Banner ? "Banner" : "MediumRectangle");
     image(go, "White", kInk);
     auto click = [id] {
@@ -261,13 +265,13 @@ void buildFullScreen(const FullScreenSpec& spec) {
         widget(go, "Countdown", vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(70, -14), vec2(420, 48));
     GameObject* ringObj =
         widget(timer, "Ring", vec2(0, 0.5f), vec2(0, 0.5f), vec2(0, 0.5f), vec2(0), vec2(48, 48));
-    parts().ring = image(ringObj, "Circle", vec4(1, 1, 1, 0.9f));
+    image(ringObj, "Circle", vec4(0, 0, 0, 0.55f))->raycastTarget = false;
+    parts().ring = image(fill(ringObj, "Fill"), "Ring", vec4(1, 1, 1, 0.95f));
     parts().ring->type = ui::ImageType::Filled;
     parts().ring->fillMethod = ui::FillMethod::Radial360;
     parts().ring->fillOrigin = 2;
     parts().ring->raycastTarget = false;
-    parts().countdown = text(fill(ringObj, "Seconds"), "", 20, vec4(0.05f, 0.05f, 0.05f, 1),
-                             ui::TextAnchor::MiddleCenter, true);
+    parts().countdown = text(fill(ringObj, "Seconds"), "", 20, vec4(1), ui::TextAnchor::MiddleCenter, true);
     parts().status =
         text(widget(timer, "Status", vec2(0, 0.5f), vec2(0, 0.5f), vec2(0, 0.5f), vec2(60, 0), vec2(360, 40)),
              "", 22, vec4(1), ui::TextAnchor::MiddleLeft, true);
@@ -292,7 +296,7 @@ void refreshFullScreen() {
     if (parts().close) parts().close->setActive(closable);
     if (parts().ring) parts().ring->fillAmount = f.spec.length > 0 ? float(left / f.spec.length) : 0.f;
     if (parts().countdown) parts().countdown->text = left > 0 ? std::to_string(int(std::ceil(left))) : "";
-    if (parts().ring) parts().ring->gameObject().setActive(left > 0);
+    if (parts().ring) parts().ring->gameObject().parent()->setActive(left > 0);
     std::string status;
     if (f.spec.kind == AdKind::Rewarded)
         status = f.playedToEnd ? "Reward earned" : "Reward in " + std::to_string(int(std::ceil(left))) + " s";
