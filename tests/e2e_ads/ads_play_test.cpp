@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/game_process.h"
-#include "support/mission_play.h"
+#include "e2e/play.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -34,6 +34,17 @@ protected:
                      {"field", "active"},
                      {"equals", true},
                      {"timeout", timeout}});
+    }
+    // Downs every counted soldier and waits for the completion screen.
+    void winTheMission(GameProcess& g) {
+        e2e::shootTheCounted(g);
+        json shown = g.send({{"cmd", "wait_until"},
+                             {"path", "UIController/LevelCompletePanel"},
+                             {"component", "GameObject"},
+                             {"field", "active"},
+                             {"equals", true},
+                             {"timeout", 12}});
+        ASSERT_EQ(shown["ok"], true) << shown.dump();
     }
     int count(const json& lines, const std::string& text) {
         int n = 0;
@@ -63,8 +74,8 @@ TEST_F(AdsPlay, AWonMissionShowsOneInterstitialTheBigBannerAndAVideoPaysFiveHund
     EXPECT_EQ(g.send({{"cmd", "time"}})["time_scale"], 1.0);
     g.send({{"cmd", "log"}});
 
-    testsupport::closeTheObjective(g);
-    testsupport::winTheMission(g);
+    e2e::closeTheObjective(g);
+    winTheMission(g);
 
     bool interstitial = waitForFullScreen(g, 2);
     ASSERT_TRUE(interstitial) << g.send({{"cmd", "log"}}).dump();
@@ -114,8 +125,8 @@ TEST_F(AdsPlay, AWonMissionShowsOneInterstitialTheBigBannerAndAVideoPaysFiveHund
 
 TEST_F(AdsPlay, NetworksThatNeverAnswerLeaveTheGameToPlayOnToTheNextMission) {
     GameProcess g(dir, {"--headless", "--level", "1", "--ads", "never-answer"});
-    testsupport::closeTheObjective(g);
-    testsupport::winTheMission(g);
+    e2e::closeTheObjective(g);
+    winTheMission(g);
     ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 2}}));
     EXPECT_TRUE(fullScreen(g).is_null());
     ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", "UIController/LevelCompletePanel/Items/Buttons/WatchVideo"}}));
