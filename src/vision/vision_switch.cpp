@@ -3,14 +3,28 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/ui/toggle.h"
 #include "vision/amplified_vision.h"
 #include "vision/vision_textures.h"
 
 namespace game {
 
 void VisionSwitch::Switch(bool on) {
+    if (on) othersOff();
     isOn = on;
     apply();
+    if (!on && paletteToggle && paletteToggle->isOn()) paletteToggle->setIsOn(false);
+}
+
+void VisionSwitch::othersOff() {
+    for (VisionSwitch* other : engine::findObjectsOfType<VisionSwitch>()) {
+        if (other == this || !other->isOn) continue;
+        // Through the other button's own toggle, so its picture goes off with the sight.
+        if (auto* t = other->getComponent<engine::ui::Toggle>(); t && t->isOn())
+            t->setIsOn(false);
+        else
+            other->Switch(false);
+    }
 }
 
 void VisionSwitch::UseAlternate(bool on) {
@@ -65,6 +79,7 @@ void VisionSwitch::describe(engine::Describe<VisionSwitch>& d) {
         .field("alternateMode", &VisionSwitch::alternateMode)
         .field("isOn", &VisionSwitch::isOn)
         .field("alternate", &VisionSwitch::alternate)
+        .field("paletteToggle", &VisionSwitch::paletteToggle)
         .method("Switch", &VisionSwitch::Switch)
         .method("UseAlternate", &VisionSwitch::UseAlternate);
 }

@@ -4,11 +4,16 @@
 // normally, `alternateMode` while the palette button is on. Switching off turns both off,
 // so when the rifle's scope closes and switches the heat button off, no palette stays on.
 // A camera that does not carry the mode yet gets it on first use, with the grain and the
-// scope mask made at start.
+// scope mask made at start. One sight at a time: switching one on switches the other
+// sight buttons off, and switching the heat button off also releases its palette button.
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
+
+namespace engine::ui {
+class Toggle;
+}
 
 namespace game {
 
@@ -18,6 +23,7 @@ public:
     std::string alternateMode;         // the other palette, if any
     bool isOn = false;
     bool alternate = false;
+    engine::Ref<engine::ui::Toggle> paletteToggle;  // released when this sight goes off
 
     void Switch(bool on);
     void UseAlternate(bool on);
@@ -26,6 +32,7 @@ public:
 
 private:
     void apply();
+    void othersOff();
     void setMode(const std::string& type, bool on);
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "platform/fps/fps_camera_controller.h"
+#include "vision/vision_effect.h"
 
 namespace game {
 
@@ -154,8 +155,14 @@ engine::Task Gun::ZoomDelay() {
 // --- Every frame -------------------------------------------------------------------------------
 
 void Gun::update() {
+    // A sight mode filters the main view only: the rifle in the weapon view would sit
+    // untinted over the goggles' picture, so it is put away while one is on.
+    bool sightOn = false;
+    if (NormalCamera)
+        for (auto* sight : NormalCamera->gameObject().getComponents<VisionEffect>())
+            sightOn = sightOn || sight->isActiveAndEnabled();
     if (HideGunWhileZooming && FPSmotor && NormalCamera && NormalCamera->isActiveAndEnabled())
-        FPSmotor->showGun(!Zooming);
+        FPSmotor->showGun(!Zooming && !sightOn);
 
     auto* anim = getComponent<engine::Animation>();
     if (!anim || !Active) return;

@@ -185,20 +185,26 @@ TEST_F(SightButtons, StartOffAndSwitchTheModesOnTheMainCamera) {
     EXPECT_FALSE(on<HeatVision>());
 }
 
-TEST_F(SightButtons, TheScopeClosingTurnsEveryPaletteOff) {
+// One sight at a time, whatever order the buttons are pressed in, and the scope closing
+// (which switches the night and heat buttons off) leaves no sight and no palette on.
+TEST_F(SightButtons, OneSightAtATimeAndTheScopeClosingTurnsEveryPaletteOff) {
+    auto sightsOn = [&] { return int(on<Nightvision>()) + int(on<ThermalVision>()) + int(on<HeatVision>()); };
+    for (auto order : {std::vector{heat, palette, night}, std::vector{night, heat, palette},
+                       std::vector{palette, night, heat}, std::vector{night, palette, heat}}) {
+        for (auto* t : order) {
+            t->setIsOn(true);
+            EXPECT_LE(sightsOn(), 1);
+        }
+        EXPECT_EQ(int(night->isOn()) + int(heat->isOn()), 1) << "one sight button lit";
+        // What the rifle does as its scope closes.
+        night->setIsOn(false);
+        heat->setIsOn(false);
+        EXPECT_EQ(sightsOn(), 0);
+        EXPECT_FALSE(palette->isOn()) << "the palette goes off with the heat sight";
+    }
     heat->setIsOn(true);
-    palette->setIsOn(true);
-    night->setIsOn(true);
-    // What the rifle does as its scope closes.
-    night->setIsOn(false);
-    heat->setIsOn(false);
-    EXPECT_FALSE(on<Nightvision>());
-    EXPECT_FALSE(on<ThermalVision>());
+    EXPECT_TRUE(on<ThermalVision>());
     EXPECT_FALSE(on<HeatVision>());
-    EXPECT_TRUE(palette->isOn()) << "the palette choice is kept for next time";
-    heat->setIsOn(true);
-    EXPECT_TRUE(on<HeatVision>());
-    EXPECT_FALSE(on<ThermalVision>());
 }
 
 TEST_F(SightButtons, ASwitchWithoutACameraOrWithAnUnknownModeOnlyLogs) {

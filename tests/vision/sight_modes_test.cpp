@@ -35,6 +35,9 @@ TEST_F(SightModes, ThermalAndHeatMakeTheSoldierBurnAgainstColdGround) {
     EXPECT_GT(luminance(hotBody), 0.85f);
     EXPECT_GT(luminance(hotBody), luminance(coldGround) + 0.6f);
     EXPECT_GT(coldGround.b, coldGround.g) << "cold ground reads in the palette's blues and violets";
+    // Cool, not black: the ground and cover keep their shapes, and the reticle's black lines
+    // stand out against them.
+    EXPECT_GT(luminance(coldGround), 0.05f);
 
     thermal->setEnabled(false);
     auto* heat = cam->gameObject().addComponent<HeatVision>();
@@ -45,6 +48,7 @@ TEST_F(SightModes, ThermalAndHeatMakeTheSoldierBurnAgainstColdGround) {
     EXPECT_GT(hotBody.r, 0.8f);
     EXPECT_LT(hotBody.b, 0.2f);
     EXPECT_GT(coldGround.b, coldGround.r + 0.3f);
+    EXPECT_GT(luminance(coldGround), 0.1f);
 
     heat->setEnabled(false);
     px = frame();
