@@ -145,6 +145,21 @@ TEST_F(FrontEnd, SplashMenuMissionOneNextAndBackOntoTheLevelSelection) {
     EXPECT_EQ(g.get("LevelContainer", "LevelContainer", "currentLevel"), 2);
     EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"].back(),
               json::parse(R"(["LevelProgression","Started","Level2"])"));
+
+    // The mission's menu button: the short splash, then the main menu.
+    e2e::closeTheObjective(g);
+    tap(g, "UIController/InGameUI/Pause");
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+    tap(g, "UIController/PausePanel/Window/Menu");
+    waitActive(g, "Splash Layer/Splash", true, 3);
+    double shown = g.send({{"cmd", "time"}})["time"].get<double>();
+    waitActive(g, "Splash Layer/Splash", false, 3);
+    EXPECT_NEAR(g.send({{"cmd", "time"}})["time"].get<double>() - shown, 1.0, 0.1) << "the short splash";
+    EXPECT_EQ(active(g, "MainMenuPanel"), true);
+    EXPECT_EQ(active(g, "LevelSelection"), false);
+    waitForTheFade(g);
+    tap(g, "MainMenuPanel/Play");
+    waitActive(g, "LevelSelection", true, 4);
 }
 
 // K in the menu writes "Screenshot" + N + ".png" at four times the screen size into the data
