@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "progress/progress.h"
 #include "store/purchaseable_item_object.h"
+#include "store/rifle_name.h"
 
 namespace game {
 
@@ -27,7 +28,13 @@ void WeaponSelection::start() {
         if (!item) continue;
         if (PurchaseableItemObject::alwaysOwned(item->itemID) || owned(item->itemID)) item->markUnlocked();
     }
-    valid("start");
+    if (!valid("start")) return;
+    // Each rifle's picture object names it, in the words the mission's HUD uses too.
+    for (size_t i = 0; i < weapons.size(); i++) {
+        auto* label = weaponsimages[i] ? weaponsimages[i]->getComponent<engine::ui::Text>() : nullptr;
+        std::string name = weapons[i] ? RifleName::of(&weapons[i]->gameObject()) : std::string();
+        if (label && !name.empty()) label->text = name;
+    }
 }
 
 bool WeaponSelection::valid(const char* operation) const {

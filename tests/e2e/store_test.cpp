@@ -171,6 +171,7 @@ TEST_F(Store, WinBuyTheCheapestRifleAndFireItInTheNextMission) {
                        {"method", "hasWeapon"},
                        {"args", {entry}}})["value"];
     };
+    EXPECT_EQ(text(g, "Player/TouchControls/RifleInHand"), "RANGER");
     EXPECT_EQ(carried(4), true) << "the bought rifle reaches the player";
     EXPECT_EQ(carried(3), false);
     EXPECT_EQ(carried(7), false) << "rifle 7 is not given away";
@@ -178,6 +179,8 @@ TEST_F(Store, WinBuyTheCheapestRifleAndFireItInTheNextMission) {
     tap(g, "Player/TouchControls/SwitchWeapon");
     waitFor(g, Holder, "WeaponHolder", "currentWeapon", 4, 3);
     waitFor(g, Holder, "WeaponHolder", "switching", false, 3);
+    EXPECT_EQ(text(g, "Player/TouchControls/RifleInHand"), "MARKSMAN SA")
+        << "the HUD names the rifle in hand";
     std::string rifle = "Player/CameraRig/MainCamera/WeaponCamera/GunView/Rifle4";
     EXPECT_EQ(g.get(rifle, "GameObject", "activeInHierarchy"), true);
     waitFor(g, rifle, "Gun", "AmmoIn", 1, 3);
