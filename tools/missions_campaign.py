@@ -105,9 +105,10 @@ CAMPAIGN = {
         "objective": "Over the mountains lies Qasr, a desert market town. Six gunmen hold its roofs and alleys. "
                      "The townspeople in the market are innocent: one civilian hit and the mission is over.",
         "objective_at": (0, 0, 95),
-        "sky": sky((66, 205, 0), (1.0, 0.95, 0.84), 1.25, (0.52, 0.46, 0.38), (0.28, 0.5, 0.86), (0.92, 0.84, 0.66),
-                   (0.45, 0.4, 0.32), (0.9, 0.82, 0.66), 90, 520),
-        "terrain": dict({"seed": 63, "hills": 14}, **SAND),
+        "sky": sky((66, 205, 0), (1.0, 0.95, 0.84), 0.95, (0.44, 0.4, 0.34), (0.28, 0.5, 0.86), (0.88, 0.8, 0.64),
+                   (0.4, 0.35, 0.28), (0.82, 0.74, 0.6), 90, 520),
+        "terrain": {"seed": 63, "hills": 14, "grassColor": (0.7, 0.58, 0.4), "dirtColor": (0.62, 0.5, 0.34),
+                    "rockColor": (0.55, 0.44, 0.33)},
         "total": 6, "near_miss": 7, "wind": (1, 0, 2), "ai": ai(6, 110),
         "scenery": [
             ("env_wall", "Wall", (-3, 0, 5)),
@@ -198,7 +199,7 @@ CAMPAIGN = {
         "objective": "The crew led us to the factory where the rifles are made. It is night and the chimneys choke "
                      "the yard with smoke. Seven guards; switch on the custom heat sight to find them.",
         "objective_at": (0, 0, 130),
-        "sky": sky((35, 60, 0), (0.5, 0.55, 0.8), 0.3, (0.09, 0.09, 0.12), (0.01, 0.01, 0.03), (0.14, 0.09, 0.06),
+        "sky": sky((35, 60, 0), (0.5, 0.55, 0.8), 0.35, (0.14, 0.13, 0.15), (0.01, 0.01, 0.03), (0.22, 0.13, 0.08),
                    (0.05, 0.05, 0.05), (0.12, 0.09, 0.07), 15, 240, shadows=False),
         "terrain": dict({"seed": 96, "hills": 12}, **DRY),
         "total": 7, "near_miss": 8, "wind": (1, 0, 0), "ai": ai(9, 120),

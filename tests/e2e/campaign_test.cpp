@@ -177,3 +177,29 @@ TEST(CampaignThreat, AMissNearASoldierBringsFireOnThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smoke-filled factory is played with the custom heat sight: its button on the HUD
+// switches the mode on the player's camera and off again.
+TEST(CampaignSights, TheCustomHeatSightIsSwitchedFromTheHud) {
+    fs::path dir = fs::temp_directory_path() / ("longshot-campaign-sights-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    {
+        Game g(dir, {"--headless", "--level", "9"});
+        Player player(g);
+        player.closeTheObjective();
+        const std::string button = "UIController/InGameUI/VisionToggles/CustomHeat";
+        const std::string camera = "Player/CameraRig/MainCamera";
+        ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", button}}));
+        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+        EXPECT_EQ(g.get(button, "Toggle", "isOn"), true);
+        EXPECT_EQ(g.get(camera, "CustomHeat", "enabled"), true);
+        ASSERT_TRUE(g.ok({{"cmd", "tap"}, {"path", button}}));
+        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 2}}));
+        EXPECT_EQ(g.get(camera, "CustomHeat", "enabled"), false);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
