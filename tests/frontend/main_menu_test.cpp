@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frontend/exit_dialog.h"
 #include "frontend/loading_bar_manager.h"
 #include "menu_fixture.h"
 #include "mission/level_container.h"
@@ -292,6 +293,23 @@ TEST_F(MenuTest, TheAsynchronousLoadAllowsActivationOneSecondAfterNinetyPercent)
     EXPECT_GT(ninety, 0);
     EXPECT_NEAR(switched - ninety, 1.0, 2 * kDt);
     EXPECT_TRUE(log::contains("Stuck in Loop"));
+}
+
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+
+// The main menu's exit button reaches the one exit dialog of the run, wherever it lives.
+TEST_F(MenuTest, TheExitButtonOpensTheExitDialog) {
+    settledMainMenu();
+    auto* dialog = findObjectOfType<game::exit>(true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->exitcall);
+    menu->ExitFromMain();
+    EXPECT_TRUE(dialog->exitcall);
+    EXPECT_EQ(Time::timeScale(), 0.f) << "the menu stands still under the dialog";
 }
 
 }  // namespace
