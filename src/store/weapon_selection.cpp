@@ -20,7 +20,7 @@ bool owned(int number) {
 }
 }  // namespace
 
-void WeaponSelection::start() {
+void WeaponSelection::awake() {
     for (int starting : {0, 1})
         if (!owned(starting)) progress::set(progress::playerWeapon(starting), 1);
     mmc.find();

@@ -43,7 +43,9 @@ public:
     engine::Ref<engine::ui::Image> weaponDetails;
     ObjectRef startButton;
 
-    void start() override;
+    // The screen's start-up (starting rifles owned, locks from the saved data) runs when the
+    // panel first shows, before anything in that frame (the buy hint) can step through it.
+    void awake() override;
     void update() override;
 
     void OnClick_RightBtn();

@@ -85,7 +85,7 @@ protected:
             return shown;
         }
     };
-    Store store(int count, int price) {
+    Store store(int count, int price, bool stepOnce = true) {
         Store s;
         auto* menuObject = GameObject::create("Menu");
         s.menu = menuObject->addComponent<StoreTestMenu>();
@@ -127,7 +127,7 @@ protected:
         s.ws->priceTxt = s.priceText;
         s.ws->weaponDetails = s.details;
         panel->setActive(true);
-        step();
+        if (stepOnce) step();
         return s;
     }
     // Steps from position 0 to `position` with the right button.
@@ -247,6 +247,14 @@ TEST_F(StoreTest, AStoreItemBuysItselfOnlyWhileLocked) {
     s.items[2]->UnlockItem();
     EXPECT_TRUE(s.items[2]->isLocked);
     EXPECT_TRUE(s.menu->notEnoughCoinsPanel->activeSelf());
+}
+
+TEST_F(StoreTest, TheBuyHintStartedAsThePanelFirstShowsSeesTheStartingRiflesOwned) {
+    Store s = store(5, 3500, false);  // the menu's pop-in starts the hint in the showing frame
+    s.ws->StartBuyHint();
+    EXPECT_EQ(s.ws->index, 1);
+    EXPECT_TRUE(s.startMission->activeSelf()) << "a fresh install owns rifle 1 already";
+    EXPECT_FALSE(s.buy->activeSelf());
 }
 
 TEST_F(StoreTest, TheBuyHintWalksToTheFirstRifleForSaleInRealTime) {
