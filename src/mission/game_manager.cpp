@@ -244,7 +244,9 @@ CameraCutContext GameManager::cutContext() {
     return {currentCCPoint, setFOV, currentCameraFOV, cameraPrefab, uicontroller.object};
 }
 
-void GameManager::CameraCut() { CameraCut(currentCCPoint ? currentCCPoint->target : nullptr); }
+void GameManager::CameraCut() {
+    CameraCut(currentCCPoint ? currentCCPoint->target : nullptr);
+}
 
 void GameManager::CameraCut(engine::Ref<GameObject> target) {
     startSequence("CameraCutCoroutine", CameraCutCoroutine(target));
@@ -254,14 +256,19 @@ engine::Task GameManager::CameraCutCoroutine(engine::Ref<GameObject> target) {
     return cameraCutSequence(cutContext(), target);
 }
 
-void GameManager::CameraCutEnd() { cameraCutEnd(cutContext()); }
+void GameManager::CameraCutEnd() {
+    cameraCutEnd(cutContext());
+}
 
-void GameManager::update() { cameraCutZoom(cutContext()); }
+void GameManager::update() {
+    cameraCutZoom(cutContext());
+}
 
 ENGINE_REGISTER(GameManager)
 void GameManager::describe(engine::Describe<GameManager>& d) {
     d.field("EnemiesKilled", &GameManager::EnemiesKilled)
         .field("EnemiesTotal", &GameManager::EnemiesTotal)
+        .atLeast(0)
         .field("levelCompleteWhenEnemiesKilled", &GameManager::levelCompleteWhenEnemiesKilled)
         .field("objectiveCompleted", &GameManager::objectiveCompleted)
         .field("uicontroller", &GameManager::uicontroller)
@@ -291,7 +298,8 @@ void GameManager::describe(engine::Describe<GameManager>& d) {
         .method("CheckIfBoughtSniperSkin", &GameManager::CheckIfBoughtSniperSkin)
         .method("Thunder", &GameManager::Thunder)
         .method("CameraCut", static_cast<void (GameManager::*)()>(&GameManager::CameraCut))
-        .method("CameraCut", static_cast<void (GameManager::*)(engine::Ref<GameObject>)>(&GameManager::CameraCut))
+        .method("CameraCut",
+                static_cast<void (GameManager::*)(engine::Ref<GameObject>)>(&GameManager::CameraCut))
         .method("CameraCutCoroutine", &GameManager::CameraCutCoroutine)
         .method("CameraCutEnd", &GameManager::CameraCutEnd)
         .method("objectiveText", &GameManager::objectiveText);

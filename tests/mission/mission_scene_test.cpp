@@ -40,6 +40,14 @@ TEST_F(MissionSceneTest, KillingTheCountedSoldiersCompletesTheMission) {
 
     EXPECT_EQ(objective(), "Enemies Killed : 0/2");
     EXPECT_EQ(get("GameManager", "GameManager", "EnemiesTotal"), 2);
+    // A total no mission can have is refused and the scene's own stays.
+    for (json bad : {json(-1), json(4294967299LL)})
+        EXPECT_FALSE(engine::automation::handle({{"cmd", "set"},
+                                                 {"path", "GameManager"},
+                                                 {"component", "GameManager"},
+                                                 {"field", "EnemiesTotal"},
+                                                 {"value", bad}})["ok"]);
+    EXPECT_EQ(get("GameManager", "GameManager", "EnemiesTotal"), 2);
     EXPECT_EQ(get("Player", "PlayerScript", "gameManager"), "GameManager");
     EXPECT_TRUE(get("GameManager/Weather/Rain", "GameObject", "active"));
     EXPECT_FALSE(get("GameManager/Weather/ThunderLight", "GameObject", "active"));

@@ -22,8 +22,8 @@ public:
     GameProcess(const std::filesystem::path& dataDir, std::vector<std::string> extra) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
-        std::vector<std::string> args{LONGSHOT_BINARY, "--automation", "--seed", "1", "--data-dir",
-                                      dataDir.string()};
+        std::vector<std::string> args{LONGSHOT_BINARY, "--automation",  "--seed", "1",
+                                      "--data-dir",    dataDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
@@ -56,7 +56,8 @@ public:
 
     // Sends one raw line; returns the reply parsed, or null once the game has ended.
     json sendLine(const std::string& line) {
-        fputs((line + "\n").c_str(), to_);
+        std::string out = line + "\n";  // written whole: a line may hold a NUL byte
+        fwrite(out.data(), 1, out.size(), to_);
         fflush(to_);
         std::string reply;
         int c;

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <map>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/data/scene_loader.h"
 
 namespace engine {
 
@@ -288,19 +290,14 @@ std::string animationFilePath(const std::string& name) {
         if (seg.empty() || seg == "." || seg == "..") return {};
         start = end + 1;
     }
-    return std::string(LONGSHOT_SOURCE_DATA_DIR) + "/animations/" + name + ".json";
+    return assetsDir() + "/animations/" + name + ".json";
 }
 
 json readAnimationFile(const std::string& name, std::string& path) {
     path = animationFilePath(name);
     if (path.empty()) throw DataError(name, "", "not a valid animation name (a path inside data/animations)");
-    std::ifstream in(path);
-    if (!in) throw DataError(path, "", "animation file not found");
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw DataError(path, "", std::string("not valid JSON: ") + e.what());
-    }
+    if (!std::ifstream(path)) throw DataError(path, "", "animation file not found");
+    return readDataFile(path);
 }
 
 ClipPtr loadClipFile(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/json_input.h"
 #include "engine/data/registry.h"
 #include "engine/prefs/prefs.h"
 
@@ -18,6 +19,8 @@ namespace {
 // A load waits at most this many frames to switch.
 constexpr int kLoadFrameLimit = 10000;
 constexpr long long kStepLimit = 10000000;
+// The longest stretch of game time one advance or wait_until may run.
+constexpr double kLongestWait = 1e6;
 
 void runFrames(long long n) {
     for (long long i = 0; i < n && !quitRequested(); i++) runFrame(options().dt);
@@ -151,7 +154,8 @@ void cmdWaitUntil(const json& c, json& r) {
     std::string field = stringField(c, "field");
     const json& equals = requireField(c, "equals");
     double timeout = c.contains("timeout") ? numberField(c, "timeout") : 10.0;
-    if (timeout < 0) throw CommandError("field \"timeout\" must not be negative");
+    if (timeout < 0 || timeout > kLongestWait)
+        throw CommandError("field \"timeout\" must be from 0 to 1000000 (seconds)");
     const double dt = options().dt;
     const long long maxFrames = (long long)std::ceil(timeout / dt - 1e-9);
     json last;
@@ -179,7 +183,7 @@ void cmdWaitUntil(const json& c, json& r) {
         throw CommandError("timed out after " + json(timeout).dump() + " s waiting for " + what + ": " +
                            lastProblem);
     throw CommandError("timed out after " + json(timeout).dump() + " s waiting for " + what + " to equal " +
-                       equals.dump() + "; last value " + last.dump());
+                       shownValue(equals) + "; last value " + shownValue(last));
 }
 
 void cmdCall(const json& c, json& r) {
@@ -216,10 +220,10 @@ void cmdSetPrefs(const json& c, json& r) {
     } else if (v.is_number()) {
         long long n = intField(c, "value");
         if (n < INT32_MIN || n > INT32_MAX)
-            throw CommandError("value " + v.dump() + " does not fit a 32-bit integer");
+            throw CommandError("value " + shownValue(v) + " does not fit a 32-bit integer");
         saved = Prefs::setInt(key, int(n));
     } else {
-        throw CommandError("field \"value\" must be an integer or a text, got " + v.dump());
+        throw CommandError("field \"value\" must be an integer or a text, got " + shownValue(v));
     }
     if (!saved) throw CommandError("could not save \"" + key + "\" (see the log)");
 }
@@ -231,10 +235,14 @@ void cmdClock(const json& c, json& r) {
         std::string text = stringField(c, "set");
         auto at = DateTime::parse(text);
         if (!at)
-            throw CommandError("field \"set\" must be a local date-time as 2026-12-22T10:00:00, got " + text);
+            throw CommandError("field \"set\" must be a local date-time as 2026-12-22T10:00:00, got " +
+                               shortText(text));
         Clock::set(*at);
     } else if (hasAdvance) {
-        Clock::advance(numberField(c, "advance"));
+        if (!Clock::advance(numberField(c, "advance")))
+            throw CommandError("the clock runs from " + DateTime::earliest().text() + " to " +
+                               DateTime::latest().text() + "; advancing it by " + shownValue(c["advance"]) +
+                               " s would leave that range");
     }
     r["value"] = Clock::now().text();
 }
@@ -257,7 +265,8 @@ void registerBuiltinCommands() {
     });
     registerCommand("advance", [](const json& c, json& r) {
         double seconds = numberField(c, "seconds");
-        if (seconds < 0 || seconds > 1e6) throw CommandError("field \"seconds\" must be from 0 to 1000000");
+        if (seconds < 0 || seconds > kLongestWait)
+            throw CommandError("field \"seconds\" must be from 0 to 1000000");
         // Whole frames of the fixed frame time, rounding up so at least that much passes.
         runFrames((long long)std::ceil(seconds / options().dt - 1e-9));
         r["frame"] = Time::frameCount();

@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/codec.h"
+#include "engine/data/json_input.h"
 
 namespace engine::automation {
 
@@ -76,12 +77,11 @@ std::string stringField(const json& command, const char* name) {
 
 long long intField(const json& command, const char* name) {
     const json& v = requireField(command, name);
-    if (v.is_number_integer()) return v.get<long long>();
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return (long long)d;
-    }
-    throw CommandError(std::string("field \"") + name + "\" must be a whole number, got " + v.dump());
+    // Whole numbers only, and only those a 64-bit integer holds exactly: nothing wraps round.
+    long long n = 0;
+    bool exact = !v.is_number_float() || std::fabs(v.get<double>()) < 9e15;
+    if (exact && wholeNumber(v, n)) return n;
+    throw CommandError(std::string("field \"") + name + "\" must be a whole number, got " + shownValue(v));
 }
 
 double numberField(const json& command, const char* name) {
@@ -94,7 +94,7 @@ double numberField(const json& command, const char* name) {
 bool boolField(const json& command, const char* name) {
     const json& v = requireField(command, name);
     if (!v.is_boolean())
-        throw CommandError(std::string("field \"") + name + "\" must be true or false, got " + v.dump());
+        throw CommandError(std::string("field \"") + name + "\" must be true or false, got " + shownValue(v));
     return v.get<bool>();
 }
 
@@ -109,7 +109,8 @@ json handle(const json& command) {
     ensureBuiltins();
     json reply = json::object();
     auto fail = [&](const std::string& message) {
-        json r = {{"ok", false}, {"error", message}};
+        // A sentence, not an echo: paths and names from the line are cut to a readable length.
+        json r = {{"ok", false}, {"error", shortText(message, 400)}};
         if (command.is_object() && command.contains("id")) r["id"] = command["id"];
         return r;
     };
@@ -125,7 +126,7 @@ json handle(const json& command) {
     if (it == table().end()) {
         for (const char* m : kModuleCommands)
             if (name == m) return fail(name + " is not available");
-        return fail("unknown command \"" + name + "\"");
+        return fail("unknown command \"" + shortText(name) + "\"");
     }
     try {
         it->second(command, reply);
@@ -134,7 +135,7 @@ json handle(const json& command) {
     } catch (const DataError& e) {
         return fail(e.where.empty() ? e.reason : e.where + ": " + e.reason);
     } catch (const std::exception& e) {
-        return fail(name + " failed: " + e.what());
+        return fail(name + " failed: " + shortText(e.what(), 200));
     }
     json out = {{"ok", true}};
     if (command.contains("id")) out["id"] = command["id"];
@@ -143,28 +144,39 @@ json handle(const json& command) {
     return out;
 }
 
-std::string handleLine(const std::string& line) {
-    json command;
-    try {
-        command = json::parse(line);
-    } catch (const json::parse_error& e) {
-        // The parser's message says where the line went wrong ("at line 1, column 9").
-        std::string why = e.what();
-        if (auto p = why.find("parse error"); p != std::string::npos) why = why.substr(p);
-        nlohmann::ordered_json out;
-        out["ok"] = false;
-        out["error"] = "malformed command line: " + why;
-        return out.dump();
-    }
-    // "ok" (and "id") lead the reply so a reader sees the outcome first.
-    json reply = handle(command);
-    nlohmann::ordered_json out;
-    out["ok"] = reply["ok"];
-    if (reply.contains("id")) out["id"] = reply["id"];
-    for (auto& [k, v] : reply.items())
-        if (k != "ok" && k != "id") out[k] = v;
-    // Replies must stay one line of valid JSON even if a handler produced broken UTF-8.
+namespace {
+// Every reply is one line of valid JSON, whatever bytes a command or a handler produced.
+std::string replyText(const nlohmann::ordered_json& out) {
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+std::string errorReply(const std::string& message) {
+    nlohmann::ordered_json out;
+    out["ok"] = false;
+    out["error"] = message;
+    return replyText(out);
+}
+}  // namespace
+
+std::string handleLine(const std::string& line) {
+    try {
+        // The parser's message says where the line went wrong ("at line 1, column 9"); lines
+        // nested too deeply or holding a NUL byte are refused before they are built.
+        std::string why;
+        auto command = parseJsonText(line, why);
+        if (!command) return errorReply("malformed command line: " + why);
+        // "ok" (and "id") lead the reply so a reader sees the outcome first.
+        json reply = handle(*command);
+        nlohmann::ordered_json out;
+        out["ok"] = reply["ok"];
+        if (reply.contains("id")) out["id"] = reply["id"];
+        for (auto& [k, v] : reply.items())
+            if (k != "ok" && k != "id") out[k] = v;
+        return replyText(out);
+    } catch (const std::exception& e) {
+        return errorReply(std::string("the command failed: ") + shortText(e.what(), 200));
+    } catch (...) {
+        return errorReply("the command failed");
+    }
 }
 
 int run() {

@@ -1,5 +1,6 @@
 #include "engine/core/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -98,7 +99,10 @@ namespace Clock {
 DateTime now() {
     if (!clockState.set) return machineNow();
     double s = clockState.base + (Time::realTime() - clockState.realAtSet);
-    return DateTime::fromSeconds((long long)std::floor(s + 1e-9));
+    // A run long enough to pass the end of year 9999 stays at its last second.
+    s = std::clamp(std::floor(s + 1e-9), double(DateTime::earliest().toSeconds()),
+                   double(DateTime::latest().toSeconds()));
+    return DateTime::fromSeconds((long long)s);
 }
 
 void set(const DateTime& at) {
@@ -107,9 +111,14 @@ void set(const DateTime& at) {
     clockState.realAtSet = Time::realTime();
 }
 
-void advance(double seconds) {
+bool advance(double seconds) {
+    if (!std::isfinite(seconds)) return false;
     if (!clockState.set) set(machineNow());
+    double at = clockState.base + (Time::realTime() - clockState.realAtSet) + seconds;
+    if (at < double(DateTime::earliest().toSeconds()) || at > double(DateTime::latest().toSeconds()) + 1)
+        return false;
     clockState.base += seconds;
+    return true;
 }
 
 bool isSet() {

@@ -20,6 +20,9 @@ struct DateTime {
     std::string text() const;
     // Parses "YYYY-MM-DDTHH:MM:SS" (a real calendar day, 24-hour time); nullopt otherwise.
     static std::optional<DateTime> parse(std::string_view text);
+    // The range the four-digit year of that form can hold; the clock stays inside it.
+    static DateTime earliest() { return {0, 1, 1, 0, 0, 0}; }
+    static DateTime latest() { return {9999, 12, 31, 23, 59, 59}; }
 
     bool operator==(const DateTime&) const = default;
 };
@@ -29,8 +32,8 @@ namespace Clock {
 DateTime now();
 void set(const DateTime& at);
 // Moves the clock on (or back, when negative); an unset clock is set from the machine's
-// time first.
-void advance(double seconds);
+// time first. False (and the clock unmoved) when that would leave DateTime's range.
+bool advance(double seconds);
 bool isSet();
 // Back to the machine's time.
 void reset();

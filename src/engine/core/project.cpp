@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/data/json_input.h"
 
 namespace engine {
 
@@ -128,12 +129,10 @@ std::string loadProjectSettings(const std::string& path) {
     if (!in) return path + ": cannot be read";
     std::stringstream text;
     text << in.rdbuf();
-    json j;
-    try {
-        j = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        return path + ": malformed JSON: " + e.what();
-    }
+    std::string error;
+    auto parsed = parseJsonText(text.str(), error);
+    if (!parsed) return path + ": malformed JSON: " + error;
+    json j = std::move(*parsed);
     try {
         ProjectSettings::get() = parseSettings(j);
     } catch (const Bad& b) {

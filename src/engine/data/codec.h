@@ -2,13 +2,17 @@
 // How field values travel between C++ and JSON (scene files, prefab overrides, the
 // automation driver's get/set/call). Codec<T> is the extension point: a module that adds a
 // field type (a texture, an audio clip) specialises it next to that type.
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"  // before game_object.h: its templates need Component complete
@@ -16,6 +20,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_names.h"
+#include "engine/data/json_input.h"
 
 namespace engine {
 
@@ -27,7 +32,9 @@ class DataError : public std::runtime_error {
 public:
     DataError(std::string file, std::string where, std::string reason)
         : std::runtime_error(file + ": " + where + ": " + reason),
-          file(std::move(file)), where(std::move(where)), reason(std::move(reason)) {}
+          file(std::move(file)),
+          where(std::move(where)),
+          reason(std::move(reason)) {}
     std::string file, where, reason;
 };
 
@@ -45,7 +52,10 @@ public:
     // refusing the data (copying a live object whose event target was destroyed).
     bool missingIsNone = false;
 
-    [[noreturn]] void fail(const std::string& reason) const { throw DataError(file, where, reason); }
+    // Names and values a damaged file put into the reason are cut to a readable length.
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw DataError(file, where, shortText(reason, 300));
+    }
 
     void reference(const std::string& path, std::function<void(GameObject*)> assign);
     void resolveDeferred();
@@ -54,7 +64,9 @@ public:
     struct Scope {
         ReadContext& ctx;
         std::string saved;
-        Scope(ReadContext& c, const std::string& key) : ctx(c), saved(c.where) { ctx.where += "/" + key; }
+        Scope(ReadContext& c, const std::string& key) : ctx(c), saved(c.where) {
+            ctx.where += "/" + shortText(key, 80);
+        }
         ~Scope() { ctx.where = saved; }
     };
 
@@ -73,15 +85,58 @@ template <class T, class Enable = void>
 struct Codec;
 
 template <class T>
-concept HasCodec = requires { Codec<T>::read; };
+concept HasCodec = requires {
+    Codec<T>::read;
+};
+
+// A whole number of `j` as T; false when `j` is no whole number or T cannot hold it (a
+// number never wraps round into a different one).
+template <class T>
+bool wholeNumber(const json& j, T& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (!std::in_range<T>(u)) return false;
+        out = T(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto i = j.get<std::int64_t>();
+        if (!std::in_range<T>(i)) return false;
+        out = T(i);
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 9e18) return false;
+        auto i = static_cast<std::int64_t>(d);
+        if (!std::in_range<T>(i)) return false;
+        out = T(i);
+        return true;
+    }
+    return false;
+}
+
+// A number of `j` that T can hold (a float refuses what only a double reaches).
+template <class T>
+bool realNumber(const json& j, T& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max())) return false;
+    out = T(d);
+    return true;
+}
 
 template <>
 struct Codec<bool> {
     static json write(bool v) { return v; }
     static void read(const json& j, bool& v, ReadContext& c) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) v = j.get<int>() == 1;
-        else c.fail("expected true or false, got " + j.dump());
+        int n = -1;
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (wholeNumber(j, n) && (n == 0 || n == 1))
+            v = n == 1;
+        else
+            c.fail("expected true or false, got " + shownValue(j));
     }
 };
 
@@ -89,10 +144,11 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static json write(T v) { return v; }
     static void read(const json& j, T& v, ReadContext& c) {
-        if (j.is_number_integer()) v = j.get<T>();
-        else if (j.is_number_float() && j.get<double>() == double(static_cast<long long>(j.get<double>())))
-            v = T(j.get<double>());
-        else c.fail("expected an integer, got " + j.dump());
+        if (wholeNumber(j, v)) return;
+        if (j.is_number())
+            c.fail("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                   std::to_string(std::numeric_limits<T>::max()) + ", got " + shownValue(j));
+        c.fail("expected an integer, got " + shownValue(j));
     }
 };
 
@@ -100,8 +156,9 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static json write(T v) { return v; }
     static void read(const json& j, T& v, ReadContext& c) {
-        if (j.is_number()) v = j.get<T>();
-        else c.fail("expected a number, got " + j.dump());
+        if (realNumber(j, v)) return;
+        if (j.is_number()) c.fail("the number " + shownValue(j) + " is out of range");
+        c.fail("expected a number, got " + shownValue(j));
     }
 };
 
@@ -109,8 +166,11 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static json write(T v) { return int(v); }
     static void read(const json& j, T& v, ReadContext& c) {
-        if (j.is_number_integer()) v = T(j.get<int>());
-        else c.fail("expected an integer (enumeration value), got " + j.dump());
+        int n = 0;
+        if (wholeNumber(j, n))
+            v = T(n);
+        else
+            c.fail("expected an integer (enumeration value), got " + shownValue(j));
     }
 };
 
@@ -118,8 +178,10 @@ template <>
 struct Codec<std::string> {
     static json write(const std::string& v) { return v; }
     static void read(const json& j, std::string& v, ReadContext& c) {
-        if (j.is_string()) v = j.get<std::string>();
-        else c.fail("expected a text, got " + j.dump());
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            c.fail("expected a text, got " + shownValue(j));
     }
 };
 
@@ -132,10 +194,10 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
         return a;
     }
     static void read(const json& j, V& v, ReadContext& c) {
-        if (!j.is_array() || j.size() != size_t(N)) c.fail("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
+        if (!j.is_array() || j.size() != size_t(N))
+            c.fail("expected an array of " + std::to_string(N) + " numbers, got " + shownValue(j));
         for (int i = 0; i < N; i++) {
-            if (!j[i].is_number()) c.fail("expected numbers, got " + j.dump());
-            v[i] = j[i].get<float>();
+            if (!realNumber(j[i], v[i])) c.fail("expected numbers a float can hold, got " + shownValue(j));
         }
     }
 };
@@ -159,7 +221,7 @@ struct Codec<std::vector<T>> {
         return a;
     }
     static void read(const json& j, std::vector<T>& v, ReadContext& c) {
-        if (!j.is_array()) c.fail("expected an array, got " + j.dump());
+        if (!j.is_array()) c.fail("expected an array, got " + shownValue(j));
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); i++) {
@@ -178,7 +240,7 @@ struct Codec<Ref<GameObject>> {
             r = nullptr;
             return;
         }
-        if (!j.is_string()) c.fail("expected an object path, got " + j.dump());
+        if (!j.is_string()) c.fail("expected an object path, got " + shownValue(j));
         c.reference(j.get<std::string>(), [&r](GameObject* g) { r = g; });
     }
 };
@@ -191,7 +253,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             r = nullptr;
             return;
         }
-        if (!j.is_string()) c.fail("expected an object path, got " + j.dump());
+        if (!j.is_string()) c.fail("expected an object path, got " + shownValue(j));
         std::string where = c.where;
         std::string file = c.file;
         std::string path = j.get<std::string>();

@@ -101,7 +101,8 @@ GameObject* instantiate(const std::string& prefabName, glm::vec3 position, glm::
     std::unique_ptr<GameObject> obj;
     try {
         obj = buildPrefab(prefabName);
-    } catch (const DataError& e) {
+    } catch (const std::exception& e) {
+        // A prefab made during play (a bullet, an impact puff) must never end the run.
         log::error("cannot make prefab \"", prefabName, "\": ", e.what());
         return nullptr;
     }
@@ -138,7 +139,7 @@ GameObject* instantiate(GameObject* original, glm::vec3 position, glm::quat rota
                 static_cast<Behaviour*>(to)->setEnabled(b->enabled());
         }
         ctx.resolveDeferred();
-    } catch (const DataError& e) {
+    } catch (const std::exception& e) {
         log::error("cannot copy ", original->path(), ": ", e.what());
         return nullptr;
     }

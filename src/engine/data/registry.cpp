@@ -117,7 +117,14 @@ void Registry::setField(Component& c, std::string_view field, const json& value,
     if (!t) ctx.fail("component type " + c.typeName() + " is not registered");
     const FieldInfo* f = t->field(field);
     if (!f) ctx.fail(t->name + " has no field " + std::string(field));
-    f->set(c, value, ctx);
+    try {
+        f->set(c, value, ctx);
+    } catch (const DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A codec or a component's own setter gave up in its own words: say where it was.
+        ctx.fail(shortText(e.what(), 200));
+    }
 }
 
 json Registry::call(Component& c, std::string_view method, const json& args, ReadContext& ctx) const {
@@ -126,7 +133,9 @@ json Registry::call(Component& c, std::string_view method, const json& args, Rea
     int n = args.is_array() ? int(args.size()) : 0;
     const MethodInfo* m = t->method(method, n);
     if (!m) {
-        if (t->method(method)) ctx.fail(t->name + "." + std::string(method) + " does not take " + std::to_string(n) + " argument(s)");
+        if (t->method(method))
+            ctx.fail(t->name + "." + std::string(method) + " does not take " + std::to_string(n) +
+                     " argument(s)");
         ctx.fail(t->name + " has no operation " + std::string(method));
     }
     return m->call(c, args.is_array() ? args : json::array(), ctx);
@@ -135,7 +144,7 @@ json Registry::call(Component& c, std::string_view method, const json& args, Rea
 Component* Registry::findOn(GameObject& go, std::string_view typeName) const {
     const TypeInfo* t = find(typeName);
     for (auto& c : go.components()) {
-        if (c->destroyed() ) continue;
+        if (c->destroyed()) continue;
         const TypeInfo* ct = of(*c);
         if (!ct) continue;
         if (ct == t) return c.get();

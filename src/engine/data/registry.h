@@ -73,8 +73,10 @@ private:
 namespace detail {
 template <class R>
 json resultToJson(R&& r) {
-    if constexpr (HasCodec<std::decay_t<R>>) return Codec<std::decay_t<R>>::write(r);
-    else return nullptr;
+    if constexpr (HasCodec<std::decay_t<R>>)
+        return Codec<std::decay_t<R>>::write(r);
+    else
+        return nullptr;
 }
 
 template <class A>
@@ -104,11 +106,21 @@ public:
     Describe& field(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
         info_.fields.push_back(FieldInfo{
-            name,
-            [member](const Component& c) { return Codec<F>::write(static_cast<const T&>(c).*member); },
+            name, [member](const Component& c) { return Codec<F>::write(static_cast<const T&>(c).*member); },
             [member](Component& c, const json& j, ReadContext& ctx) {
                 Codec<F>::read(j, static_cast<T&>(c).*member, ctx);
             }});
+        return *this;
+    }
+
+    // Refuses values below `min` for the field described last (a count that cannot be negative).
+    Describe& atLeast(long long min) {
+        FieldInfo& f = info_.fields.back();
+        f.set = [set = f.set, min](Component& c, const json& j, ReadContext& ctx) {
+            if (j.is_number() && j.get<double>() < double(min))
+                ctx.fail("must be at least " + std::to_string(min) + ", got " + shownValue(j));
+            set(c, j, ctx);
+        };
         return *this;
     }
 

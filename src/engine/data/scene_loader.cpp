@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/project.h"
 #include "engine/core/scene_manager.h"
+#include "engine/data/json_input.h"
 #include "engine/data/prefab.h"
 #include "engine/data/registry.h"
 
@@ -18,11 +19,11 @@ json readDataFile(const std::string& path) {
     if (!in) throw DataError(path, "/", "the file cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw DataError(path, "/", std::string("malformed JSON: ") + e.what());
-    }
+    if (in.bad()) throw DataError(path, "/", "the file cannot be read");
+    std::string error;
+    auto doc = parseJsonText(text.str(), error);
+    if (!doc) throw DataError(path, "/", "malformed JSON: " + error);
+    return std::move(*doc);
 }
 
 bool validAssetName(const std::string& name) {
@@ -54,10 +55,8 @@ thread_local int objectDepth = 0;
 // The prefabs being built, innermost last: a prefab that holds itself is refused.
 thread_local std::vector<std::string> prefabStack;
 
-// A value as shown in an error: short enough to read in a log line.
 std::string shown(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+    return shownValue(j);
 }
 
 struct KeyScope : ReadContext::Scope {
@@ -128,8 +127,8 @@ void applyCommon(GameObject& obj, const json& j, ReadContext& ctx) {
             if (n < 0) ctx.fail("unknown layer \"" + l.get<std::string>() + "\"");
             obj.setLayer(n);
         } else if (l.is_number_integer()) {
-            int n = l.get<int>();
-            if (n < 0 || n > 31) ctx.fail("a layer number is 0 to 31, got " + shown(l));
+            int n = -1;
+            if (!wholeNumber(l, n) || n < 0 || n > 31) ctx.fail("a layer number is 0 to 31, got " + shown(l));
             obj.setLayer(n);
         } else {
             ctx.fail("expected a layer name or number, got " + shown(l));

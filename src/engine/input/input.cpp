@@ -17,6 +17,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/codec.h"
 #include "engine/input/sdl_events.h"
 
 namespace engine::Input {
@@ -401,8 +402,7 @@ AxisEntry parseEntry(const json& j, const std::string& where) {
     };
     auto number = [&](const char* key, float& out) {
         if (!j.contains(key)) return;
-        if (!j[key].is_number()) throw ParseError{where + "/" + key, "expected a number"};
-        out = j[key].get<float>();
+        if (!engine::realNumber(j[key], out)) throw ParseError{where + "/" + key, "expected a number"};
     };
     auto flag = [&](const char* key, bool& out) {
         if (!j.contains(key)) return;
@@ -703,13 +703,12 @@ int gamepadCount() {
 }
 
 bool loadSettingsJson(const std::string& text, const std::string& file, std::string& error) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
+    auto parsed = engine::parseJsonText(text, error);
+    if (!parsed) {
+        error = file + ": not valid JSON: " + error;
         return false;
     }
+    json j = std::move(*parsed);
     Settings fresh;
     try {
         if (!j.is_object() || !j.contains("axes") || !j["axes"].is_array())

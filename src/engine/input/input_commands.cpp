@@ -4,6 +4,7 @@
 
 #include "engine/automation/driver.h"
 #include "engine/core/world.h"
+#include "engine/data/codec.h"
 #include "engine/input/input.h"
 
 namespace engine::Input {
@@ -22,8 +23,10 @@ std::string needText(const json& c, const char* field) {
 }
 float needNumber(const json& c, const char* field) {
     const json& v = need(c, field);
-    if (!v.is_number()) throw CommandError(std::string("\"") + field + "\" must be a number");
-    return v.get<float>();
+    float x = 0;
+    if (!realNumber(v, x))
+        throw CommandError(std::string("\"") + field + "\" must be a number a float can hold");
+    return x;
 }
 
 // Keys pressed with action "press" are released at the sample after the one that sees them.
@@ -68,7 +71,8 @@ void keyCommand(const json& c, json&) {
 
 void touchCommand(const json& c, json&) {
     const json& id = need(c, "id");
-    if (!id.is_number_integer() || id.get<int>() < 0)
+    int finger = -1;
+    if (!id.is_number_integer() || !wholeNumber(id, finger) || finger < 0)
         throw CommandError("\"id\" must be a finger id (0 or more)");
     std::string phase = needText(c, "phase");
     TouchPhase p;
@@ -85,7 +89,7 @@ void touchCommand(const json& c, json&) {
     else
         throw CommandError("phase must be \"began\", \"moved\", \"stationary\" or \"ended\", not \"" + phase +
                            "\"");
-    injectTouch(id.get<int>(), p, {needNumber(c, "x"), needNumber(c, "y")});
+    injectTouch(finger, p, {needNumber(c, "x"), needNumber(c, "y")});
 }
 
 void axisCommand(const json& c, json&) {

@@ -106,8 +106,8 @@ json Codec<CameraClearFlags>::write(CameraClearFlags f) {
     return kClearNames[int(f)];
 }
 void Codec<CameraClearFlags>::read(const json& j, CameraClearFlags& f, ReadContext& c) {
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 4) {
-        f = CameraClearFlags(j.get<int>());
+    if (int i = -1; wholeNumber(j, i) && i >= 0 && i < 4) {
+        f = CameraClearFlags(i);
         return;
     }
     if (j.is_string())

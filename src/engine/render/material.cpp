@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/data/scene_loader.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {
@@ -120,7 +122,7 @@ std::shared_ptr<Material> materialFromJson(const json& j, ReadContext& c) {
             if (!v.is_string()) c.fail("expected a text");
             m->name = v.get<std::string>();
         } else if (v.is_number()) {
-            m->setFloat(key, v.get<float>());
+            m->setFloat(key, fromJson<float>(v, c));
         } else if (v.is_string()) {
             auto t = Texture2D::find(v.get<std::string>());
             if (!t) c.fail("no texture named \"" + v.get<std::string>() + "\"");
@@ -130,13 +132,12 @@ std::shared_ptr<Material> materialFromJson(const json& j, ReadContext& c) {
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             glm::vec4 x(0, 0, 0, 1);
             for (size_t i = 0; i < v.size(); i++) {
-                if (!v[i].is_number()) c.fail("expected numbers, got " + v.dump());
-                x[int(i)] = v[i].get<float>();
+                if (!realNumber(v[i], x[int(i)])) c.fail("expected numbers, got " + shownValue(v));
             }
             m->setVector(key, x);
         } else {
             c.fail("expected a number, a colour or vector of 3 or 4 numbers, or a texture name, got " +
-                   v.dump());
+                   shownValue(v));
         }
     }
     return m;
@@ -163,18 +164,12 @@ std::shared_ptr<Material> Material::find(const std::string& name) {
         log::error("Material \"", name, "\" is not a valid material name");
         return nullptr;
     }
-    std::string path = std::string(LONGSHOT_SOURCE_DATA_DIR) + "/materials/" + name + ".json";
-    std::ifstream f(path);
-    if (!f) {
+    std::string path = assetsDir() + "/materials/" + name + ".json";
+    if (!std::ifstream(path)) {
         log::error("Material \"", name, "\" not found (", path, ")");
         return nullptr;
     }
-    json j;
-    try {
-        j = json::parse(f);
-    } catch (const json::parse_error& e) {
-        throw DataError(path, "", e.what());
-    }
+    json j = readDataFile(path);
     ReadContext c;
     c.file = path;
     auto m = materialFromJson(j, c);

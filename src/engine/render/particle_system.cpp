@@ -10,8 +10,8 @@ namespace engine {
 namespace {
 template <class E, size_t N>
 void readName(const json& j, E& v, ReadContext& c, const char* const (&names)[N]) {
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < int(N)) {
-        v = E(j.get<int>());
+    if (int i = -1; wholeNumber(j, i) && i >= 0 && i < int(N)) {
+        v = E(i);
         return;
     }
     std::string all;

@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/render/gl_context.h"
 
@@ -55,7 +56,7 @@ std::string expandIncludes(const std::string& src, int depth) {
         if (line.rfind("#include", 0) == 0 && q1 != std::string::npos) {
             auto q2 = line.find('"', q1 + 1);
             std::string file = line.substr(q1 + 1, q2 == std::string::npos ? std::string::npos : q2 - q1 - 1);
-            std::ifstream f(std::string(LONGSHOT_SOURCE_DATA_DIR) + "/shaders/" + file);
+            std::ifstream f(assetsDir() + "/shaders/" + file);
             if (depth > 4 || !validAssetPath(file) || !f) {
                 log::error("Shader include \"", file, "\" not found");
                 out += "#error missing include\n";
@@ -112,7 +113,7 @@ std::shared_ptr<Shader> Shader::find(const std::string& name) {
         log::error("Shader \"", name, "\" is not a valid shader name");
         return nullptr;
     }
-    std::string path = std::string(LONGSHOT_SOURCE_DATA_DIR) + "/shaders/" + name + ".glsl";
+    std::string path = assetsDir() + "/shaders/" + name + ".glsl";
     std::ifstream f(path);
     if (!f) {
         if (!missing()[name]) log::error("Shader \"", name, "\" not found (", path, ")");

@@ -54,8 +54,9 @@ struct NamedEnumCodec {
     static void read(const json& j, E& v, ReadContext& c) {
         auto& n = EnumNames<E>::names;
         if (j.is_number_integer()) {
-            int i = j.get<int>();
-            if (i < 0 || size_t(i) >= n.size()) c.fail("no such value: " + j.dump());
+            int i = -1;
+            if (!wholeNumber(j, i) || i < 0 || size_t(i) >= n.size())
+                c.fail("no such value: " + shownValue(j));
             v = E(i);
             return;
         }

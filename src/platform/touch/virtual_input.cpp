@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/data/codec.h"
 #include "engine/input/input.h"
 #include "platform/touch/touch_control.h"
 
@@ -109,8 +110,8 @@ std::vector<Binding> parseBindings(const json& j, const char* key, bool axes) {
                                          "input.json has no button or axis named \"" + n + "\""};
                     (field == "button" ? src.button : src.axis) = n;
                 } else if (field == "scale" || field == "above" || field == "below") {
-                    if (!v.is_number()) throw ParseError{w + "/" + field, "expected a number"};
-                    float x = v.get<float>();
+                    float x = 0;
+                    if (!engine::realNumber(v, x)) throw ParseError{w + "/" + field, "expected a number"};
                     if (field == "scale")
                         src.scale = x;
                     else if (field == "above")
@@ -236,13 +237,12 @@ std::vector<std::string> VirtualInput::buttonNames() {
 }
 
 bool VirtualInput::loadBindingsJson(const std::string& text, const std::string& file, std::string& error) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
+    auto parsed = engine::parseJsonText(text, error);
+    if (!parsed) {
+        error = file + ": not valid JSON: " + error;
         return false;
     }
+    json j = std::move(*parsed);
     try {
         if (!j.is_object()) throw ParseError{"/", "expected an object"};
         auto buttons = parseBindings(j, "buttons", false);

@@ -140,6 +140,22 @@ TEST_F(Driver, BadCommandsAreAnsweredWithTheProblem) {
         {"{\"cmd\": \"wait_until\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": "
          "\"hp\"}",
          "missing field \"equals\""},
+        // Hostile lines: broken UTF-8, numbers no double or integer holds, times without end.
+        {"{\"cmd\":\"\xff\"}", "malformed command line"},
+        {"{\"cmd\": \"fly\xc3\"}", "malformed command line"},
+        {"{\"cmd\": \"step\", \"frames\": 1e400}", "number overflow"},
+        {"{\"cmd\": \"step\", \"frames\": 18446744073709551615}", "must be a whole number"},
+        {"{\"cmd\": \"step\", \"frames\": 4294967299}", "must be from 0 to 10000000"},
+        {"{\"cmd\": \"set_prefs\", \"key\": \"TotalCoins\", \"value\": 4294967299}",
+         "does not fit a 32-bit integer"},
+        {"{\"cmd\": \"wait_until\", \"path\": \"Soldier\", \"component\": \"DriverProbe\", \"field\": "
+         "\"hp\", \"equals\": 0, \"timeout\": 1e300}",
+         "\"timeout\" must be from 0 to 1000000"},
+        {"{\"cmd\": \"clock\", \"advance\": 1e300}",
+         "the clock runs from 0000-01-01T00:00:00 to 9999-12-31T23:59:59"},
+        {"{\"cmd\": \"clock\", \"advance\": -1e12}", "would leave that range"},
+        {"{\"cmd\": \"touch\", \"id\": 4294967296, \"phase\": \"began\", \"x\": 1, \"y\": 1}",
+         "must be a finger id"},
     };
     for (const auto& c : cases) {
         json reply = json::parse(handleLine(c.line));
@@ -149,6 +165,28 @@ TEST_F(Driver, BadCommandsAreAnsweredWithTheProblem) {
             << c.line << " -> " << reply["error"];
         EXPECT_EQ(run({{"cmd", "ping"}})["ok"], true);
     }
+}
+
+// Lines whose shape alone would have ended the game: each gets one short, valid reply.
+TEST_F(Driver, LinesOfHostileShapeAreAnsweredNotFollowed) {
+    const struct {
+        std::string line, error;
+    } cases[] = {
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 200 levels at byte 201"},
+        {"{\"cmd\": \"ping\", \"id\": " + std::string(100000, '{'), "nested deeper than 200 levels"},
+        {std::string("{\"cmd\": \"ping\"}") + '\0' + "{\"cmd\": \"quit\"}", "a NUL byte at byte 16"},
+        {std::string(" ") + '\0', "a NUL byte at byte 2"},
+        {"{\"cmd\": \"" + std::string(1 << 20, 'x') + "\"}", "unknown command \"xxxx"},
+        {"{\"cmd\": \"" + std::string(1 << 20, '\xe9') + "\"}", "malformed command line"},
+    };
+    for (const auto& c : cases) {
+        std::string text = handleLine(c.line);
+        EXPECT_LT(text.size(), 1000u) << "the reply quotes the bad line at length";
+        json reply = json::parse(text);  // strict: valid UTF-8, one value
+        EXPECT_EQ(reply["ok"], false);
+        EXPECT_NE(reply["error"].get<std::string>().find(c.error), std::string::npos) << reply["error"];
+    }
+    EXPECT_FALSE(engine::quitRequested());
 }
 
 TEST_F(Driver, CommandsOfModulesNotBuiltSaySo) {

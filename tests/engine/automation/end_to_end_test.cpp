@@ -70,4 +70,25 @@ TEST(EndToEnd, QuitFromAPopulatedSceneExitsCleanly) {
     fs::remove_all(dir);
 }
 
+// Lines that once ended the game process: each is answered and the run goes on to quit.
+TEST(EndToEnd, HostileLinesAreAnsweredAndTheRunGoesOn) {
+    auto dir = fs::temp_directory_path() / ("longshot-e2e-hostile-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    {
+        Game game(dir.string());
+        for (const std::string& line :
+             {std::string("{\"cmd\":\"\xff\"}"), std::string(R"({"cmd": "step", "frames": 1e400})"),
+              std::string(100000, '[') + std::string(100000, ']'), std::string("{\"cmd\": \"ping\"}\0!", 17),
+              std::string(R"({"cmd": "clock", "advance": 1e300})")}) {
+            json reply = game.send(line);
+            EXPECT_EQ(reply["ok"], false) << reply;
+            EXPECT_TRUE(reply["error"].is_string());
+        }
+        EXPECT_EQ(game.send(R"({"cmd": "ping"})"), json({{"ok", true}}));
+        EXPECT_EQ(game.send(R"({"cmd": "quit"})")["ok"], true);
+        EXPECT_EQ(game.wait(), 0);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

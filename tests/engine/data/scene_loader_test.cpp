@@ -125,6 +125,18 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
          R"({"objects":[{"prefab":"soldier","overrides":{"":{"components":{"Probe":{"target":"Model"}}}}}]})",
          "/objects/0/overrides//components/Probe/target", "no object at path Model"},
         {"not an object", R"([1,2])", "", "a scene file is an object"},
+        // Numbers never wrap round into other numbers.
+        {"integer beyond 32 bits", R"({"objects":[{"components":[{"type":"Probe","count":4294967299}]}]})",
+         "/objects/0/components/0/count", "expected an integer from -2147483648 to 2147483647"},
+        {"integer beyond 64 bits",
+         R"({"objects":[{"components":[{"type":"Probe","count":18446744073709551616}]}]})",
+         "/objects/0/components/0/count", "expected an integer"},
+        {"float beyond its range", R"({"objects":[{"components":[{"type":"Probe","speed":1e300}]}]})",
+         "/objects/0/components/0/speed", "out of range"},
+        {"layer number beyond 32 bits", R"({"objects":[{"layer":4294967296}]})", "/objects/0/layer",
+         "0 to 31"},
+        {"position beyond float range", R"({"objects":[{"position":[0,1e39,0]}]})", "/objects/0/position",
+         "numbers a float can hold"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,9 +153,16 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
     }
 
     // A damaged file nesting objects thousands deep is refused, not a stack overflow.
+    // Built by moving each level into the next: copying it would recurse as deep as it is.
     json deep = json::object();
-    for (int i = 0; i < 5000; i++) deep = json{{"children", json::array({deep})}};
-    EXPECT_THROW(prepareScene(json{{"objects", json::array({deep})}}, "deep.json"), DataError);
+    for (int i = 0; i < 5000; i++) {
+        json outer = {{"children", json::array()}};
+        outer["children"].push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    json doc = {{"objects", json::array()}};
+    doc["objects"].push_back(std::move(deep));
+    EXPECT_THROW(prepareScene(doc, "deep.json"), DataError);
 }
 
 TEST_F(SceneFiles, ABrokenPrefabIsReportedInItsOwnFile) {
@@ -170,6 +189,42 @@ TEST_F(SceneFiles, ABrokenPrefabIsReportedInItsOwnFile) {
     }
     EXPECT_EQ(instantiate("torn", {}, glm::quat(1, 0, 0, 0)), nullptr);
     EXPECT_TRUE(log::contains("cannot make prefab \"torn\""));
+}
+
+// Files no parser should be handed whole: each is refused as a DataError naming the file, and
+// a prefab made during play from one only logs.
+TEST_F(SceneFiles, HostileFilesAreRefusedWithTheFileAndReason) {
+    const std::string dir = ::testing::TempDir() + "/longshot_hostile";
+    std::filesystem::create_directories(dir);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"huge_number", R"({"root": {"name": "Puff", "position": [0, 1e400, 0]}})", "number overflow"},
+        {"deep_value",
+         R"({"root": {"name": "Puff", "components": [{"type": "Probe", "values": )" + deep + "}]}}",
+         "nested deeper than 200 levels"},
+        {"nul_byte", std::string(R"({"root": {"name": "Puff"}})") + '\0' + "{", "a NUL byte at byte 27"},
+        {"bad_utf8", "{\"root\": {\"name\": \"\xff\xfe\"}}", "malformed JSON"},
+    };
+    setPrefabDirectory(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir + "/" + c.name + ".json", std::ios::binary) << c.text;
+        try {
+            prefabDocument(c.name);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.file, dir + "/" + c.name + ".json");
+            EXPECT_THAT(e.reason, HasSubstr(c.reason));
+            EXPECT_LT(e.reason.size(), 300u);  // the bad bytes are not quoted at length
+        }
+        log::clearHistory();
+        EXPECT_EQ(instantiate(c.name, {}, glm::quat(1, 0, 0, 0)), nullptr);
+        EXPECT_TRUE(log::contains("cannot make prefab"));
+    }
 }
 
 TEST_F(SceneFiles, APrefabHoldingItselfIsRefused) {
