@@ -122,8 +122,20 @@ void addStartupHook(std::function<void(const Options&)> hook) {
 void setDisplayFactory(DisplayFactory factory) {
     app().factory = std::move(factory);
 }
+namespace {
+Display*& liveDisplay() {
+    static Display* d = nullptr;
+    return d;
+}
+}  // namespace
+Display::Display() {
+    liveDisplay() = this;
+}
+Display::~Display() {
+    if (liveDisplay() == this) liveDisplay() = nullptr;
+}
 Display* display() {
-    return app().display.get();
+    return app().display ? app().display.get() : liveDisplay();
 }
 
 void runFrame(double dt) {

@@ -2,18 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/app/screenshot.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
 
 namespace engine::render {
 namespace {
@@ -116,25 +114,46 @@ public:
         updateSize();
     }
 
-    bool screenshot(const std::string& file, int scale, std::string& error) override {
+    bool readFrame(int scale, int& w, int& h, std::vector<unsigned char>& pixels,
+                   std::string& error) override {
         if (!context_) {
             error = "no display";
             return false;
         }
-        if (file.empty()) {
-            error = "no file name given";
+        if (scale < 1 || scale > 8) {
+            error = "the scale of a screenshot is 1 to 8";
             return false;
         }
-        scale = std::clamp(scale, 1, 8);
-        int w = width_ * scale, h = height_ * scale;
+        w = width_ * scale;
+        h = height_ * scale;
+        // Refuse what neither the PNG writer nor the GL driver can make, rather than reply
+        // with a blank or torn picture.
+        GLint maxRender = 0, maxTexture = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRender);
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+        int limit = std::min({kMaxScreenshotSide, int(maxRender), int(maxTexture)});
+        if (w > limit || h > limit || (long long)w * h > kMaxScreenshotPixels) {
+            error = "a screenshot of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " is too large (at most " + std::to_string(limit) + " pixels a side and " +
+                    std::to_string(kMaxScreenshotPixels) + " pixels)";
+            return false;
+        }
         unsigned source = offscreen_ ? 0 : (lastFrame_ ? lastFrame_->framebuffer() : 0);
-        std::vector<unsigned char> pixels(size_t(w) * h * 4);
+        pixels.assign(size_t(w) * size_t(h) * 4, 0);
         RenderTexture scaled(w, h, false);
         unsigned readFrom = source;
+        while (glGetError() != GL_NO_ERROR) {
+        }
         if (scale != 1) {
             unsigned target = scaled.framebuffer();  // made before binding: making it rebinds
             glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+            if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                error =
+                    "the GL driver cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " picture";
+                return false;
+            }
             glBlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             readFrom = scaled.framebuffer();
         }
@@ -142,8 +161,12 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+            error = "the GL driver could not read the frame back (GL error " + std::to_string(e) + ")";
+            return false;
+        }
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a screenshot is opaque
-        return writePng(file, w, h, pixels, error);
+        return true;
     }
 
 private:
@@ -187,20 +210,6 @@ std::unique_ptr<Display> createDisplay(const Options& options, std::string& erro
 
 Display* activeDisplay() {
     return active;
-}
-
-bool writePng(const std::string& file, int width, int height, const std::vector<unsigned char>& rgba,
-              std::string& error) {
-    if (rgba.size() < size_t(width) * height * 4) {
-        error = "not enough pixels";
-        return false;
-    }
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write " + file;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace engine::render

@@ -15,8 +15,4 @@ std::unique_ptr<Display> createDisplay(const Options& options, std::string& erro
 // The display made by createDisplay that is alive now, or nullptr (headless).
 Display* activeDisplay();
 
-// Writes RGBA pixels (bottom row first, as GL reads them) as a PNG.
-bool writePng(const std::string& file, int width, int height, const std::vector<unsigned char>& rgba,
-              std::string& error);
-
 }  // namespace engine::render

@@ -1,7 +1,11 @@
 // Screenshots: the PNG holds the frame at the asked scale, in-process and through the
 // driver's "screenshot" command, which a headless run refuses.
-#include <gtest/gtest.h>
+#include "engine/app/screenshot.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,12 +94,83 @@ TEST_F(Screenshot, PngHoldsTheFrameAtTheScale) {
     EXPECT_FALSE(error.empty());
 }
 
+// Screenshots land only on screenshot names inside the folder: never through "..", an
+// absolute path or a link, never over a file that is not an earlier screenshot, never larger
+// than the PNG writer and the GL driver can make.
+TEST_F(Screenshot, OnlyScreenshotNamesInsideTheFolderAreWritten) {
+    World::get().step(1);
+    display->present();
+    const auto dir = tempDir() / "data";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto outside = tempDir() / "outside.txt";
+    std::ofstream(outside) << "keep me";
+    std::filesystem::create_symlink(outside, dir / "link.png");
+    std::ofstream(dir / "notes.png") << "not a picture";
+    const std::string folder = dir.string();
+    std::string error;
+    for (const std::string& name :
+         std::vector<std::string>{"../x.png", outside.string(), "/tmp/x.png", "link.png", "notes.png",
+                                  "prefs.db", ".hidden.png", "a/b.png", "screenshots/../x.png", ""}) {
+        EXPECT_FALSE(saveScreenshot(folder, name, 1, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "x.png"));
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+
+    // A linked screenshots/ folder is not followed either.
+    std::filesystem::create_symlink(tempDir(), dir / "screenshots");
+    EXPECT_FALSE(saveScreenshot(folder, "screenshots/y.png", 1, error));
+    std::filesystem::remove(dir / "screenshots");
+
+    // Good names: the data folder, its screenshots/ folder, and an earlier screenshot replaced.
+    ASSERT_TRUE(saveScreenshot(folder, "shot.png", 1, error)) << error;
+    ASSERT_TRUE(saveScreenshot(folder, "shot.png", 1, error)) << error;
+    ASSERT_TRUE(saveScreenshot(folder, "screenshots/shot.png", 1, error)) << error;
+    EXPECT_EQ(readPng((dir / "screenshots" / "shot.png").string()).w, display->width());
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+            << "left behind: " << e.path();
+
+    // Beyond the bounds: refused with the reason, nothing written.
+    std::vector<unsigned char> none;
+    EXPECT_FALSE(writeScreenshotFile(folder, "huge.png", 32768, 32768, none, error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "huge.png"));
+}
+
+// A full disk is a failure, not an acknowledged, truncated picture: a file-size limit makes
+// the writes fail as a full disk does.
+TEST(ScreenshotFile, AWriteThatFailsIsReportedAndLeavesNothing) {
+    const auto dir = tempDir() / "full";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::vector<unsigned char> noise(64 * 64 * 4);
+    for (size_t i = 0; i < noise.size(); i++) noise[i] = (unsigned char)(i * 2654435761u >> 13);
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    bool written = writeScreenshotFile(dir.string(), "x.png", 64, 64, noise, error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no truncated picture and no temporary file";
+}
+
 TEST(ScreenshotCommand, WritesThePngOffscreenAndRefusesHeadless) {
+    // The driver takes a file name and writes it into the data folder (runGame's --data-dir).
     auto file = (tempDir() / "driver.png").string();
     std::string out =
         runGame("--offscreen --screen 200x100",
-                "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"screenshot\",\"file\":\"" + file +
-                    "\",\"scale\":2}\n{\"cmd\":\"screenshot\",\"file\":\"x.png\",\"scale\":0}\n");
+                "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"screenshot\",\"file\":\"driver.png\","
+                "\"scale\":2}\n{\"cmd\":\"screenshot\",\"file\":\"x.png\",\"scale\":0}\n");
     if (out.find("cannot open the display") != std::string::npos || out.empty())
         GTEST_SKIP() << "no offscreen display for the game binary here";
     EXPECT_NE(out.find("\"width\":400"), std::string::npos) << out;
@@ -104,17 +179,18 @@ TEST(ScreenshotCommand, WritesThePngOffscreenAndRefusesHeadless) {
     EXPECT_EQ(png.w, 400);
     EXPECT_EQ(png.h, 200);
 
-    std::string headless = runGame("--headless", "{\"cmd\":\"screenshot\",\"file\":\"" + file + "\"}\n");
+    std::string headless = runGame("--headless", "{\"cmd\":\"screenshot\",\"file\":\"driver.png\"}\n");
     EXPECT_NE(headless.find("{\"ok\":false,\"error\":\"screenshot is not available in headless runs\"}"),
               std::string::npos)
         << headless;
 }
 
 TEST(ScreenshotCommand, ShowcaseShowsTheLandscapeWithItsWidgetsOnTop) {
-    auto file = (tempDir() / "showcase.png").string();
+    auto file = (tempDir() / "screenshots" / "showcase.png").string();
     std::string out =
         runGame("--offscreen --screen 1280x720 --seed 1 --scene showcase",
-                "{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"screenshot\",\"file\":\"" + file + "\"}\n");
+                "{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"screenshot\",\"file\":\"screenshots/"
+                "showcase.png\"}\n");
     if (out.find("cannot open the display") != std::string::npos || out.empty())
         GTEST_SKIP() << "no offscreen display for the game binary here";
     Png png = readPng(file);
