@@ -35,6 +35,9 @@ void Enemy::crossFade(const std::string& clip) {
 }
 
 void Enemy::update() {
+    // A wanderer whose controller was switched off has fallen (a civilian who was shot):
+    // he lies where he fell instead of turning on the spot.
+    if (characterController && !characterController->enabled()) return;
     const float dt = engine::Time::deltaTime();
     engine::Transform& t = transform();
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e/mission_player.h"
 #include "support/game_process.h"
 
 namespace e2e {
@@ -24,16 +25,12 @@ inline void closeTheObjective(Game& g) {
     ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 30}}));
 }
 
-// Aims at the soldier's head and fires until he is down (the bolt cycles between shots).
+// Aims at the soldier and fires until he is down. Like a player it waits for the rifle
+// between shots (the bolt worked, the kill camera over: a press before that is not a shot)
+// and holds over for the round's drop and ahead of a man who walks.
 inline void shoot(Game& g, const std::string& soldier) {
-    for (int attempt = 0; attempt < 8; attempt++) {
-        if (g.get(soldier, "EnemyScript", "isAlive") == false) return;
-        json aim = g.send({{"cmd", "aim"}, {"path", soldier + "/Model/Hips/Spine1/Head"}});
-        ASSERT_EQ(aim["ok"], true) << aim.dump();
-        ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Fire"}}));
-        ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 50}}));
-    }
-    EXPECT_EQ(g.get(soldier, "EnemyScript", "isAlive"), false) << soldier;
+    testsupport::MissionPlayer player(g);
+    EXPECT_TRUE(player.shoot(soldier, 8)) << soldier;
 }
 
 // Downs every soldier the mission counts; returns how many there were.

@@ -166,6 +166,21 @@ TEST_F(EnemyTest, CastsAtMostOneGroundRayAFrameAndNoneWhileStanding) {
     EXPECT_NEAR(e->transform().position().y, y, 0.02f);
 }
 
+TEST_F(EnemyTest, AWandererWhoseControllerWasSwitchedOffLiesStill) {
+    floor();
+    Enemy* e = wanderer({0, 0, 0});
+    step(2);
+    hold(e, 0, {100, 0, 30});
+    e->characterController->setEnabled(false);  // what his death does
+    glm::vec3 at = e->transform().position();
+    glm::quat facing = e->transform().rotation();
+    engine::log::clearHistory();
+    step(30);
+    EXPECT_EQ(e->transform().position(), at);
+    EXPECT_EQ(e->transform().rotation(), facing);
+    EXPECT_FALSE(engine::log::contains("no character controller"));
+}
+
 TEST_F(EnemyTest, WithoutAControllerItSaysSoOnceAndDoesNotMove) {
     auto* go = GameObject::create("Wanderer");
     go->addComponent<Enemy>();

@@ -80,12 +80,14 @@ TEST_P(CampaignScenes, LoadsWithItsTotalInClearSightOfThePost) {
         GameObject& soldier = enemy->gameObject();
         SCOPED_TRACE(soldier.path());
         glm::vec3 now = soldier.transform().position();
-        EXPECT_NEAR(now.y, placed.y, 0.3) << "he did not stay on his footing";
+        auto* ai = soldier.getComponent<platform::fps::SoldierAI>();
+        const bool patrols = ai && !ai->waypoints.empty();  // a route may climb a slope
+        EXPECT_NEAR(now.y, placed.y, patrols ? 3.0 : 0.3) << "he did not stay on his footing";
         GameObject* chest = soldier.findChild("Model/Hips/Spine1/Chest");
         clearLine(soldier, chest ? chest->transform().position() : now + glm::vec3(0, 1.4f, 0),
                   "where he stands");
         // A man on patrol stays in sight all along his route.
-        if (auto* ai = soldier.getComponent<platform::fps::SoldierAI>())
+        if (patrols)
             for (auto& point : ai->waypoints)
                 if (point)
                     clearLine(soldier, point->transform().position() + glm::vec3(0, 1.4f, 0), point->path());
