@@ -19,6 +19,7 @@
 #include "engine/data/prefab.h"
 #include "engine/data/scene_loader.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "interface/ui_controller.h"
 #include "platform/adnet/backup.h"
@@ -439,5 +440,52 @@ TEST_F(AdsTest, ASceneLoadedAgainBringsCopiesThatStepAside) {
     EXPECT_EQ(engine::findObjectsOfType<game::AdsMaster>().size(), 2u);  // the later one stays, unregistered
     EXPECT_TRUE(engine::log::contains("Advertisement is Initialized"));
 }
+
+}  // namespace
+
+namespace {
+
+struct PanelButton {
+    const char* name;
+    const char* prefab;
+    const char* button;  // below the prefab's root
+    int coins;
+};
+class PanelVideos : public AdsTest, public ::testing::WithParamInterface<PanelButton> {};
+
+// The menu's video buttons, as their prefabs bind them: the store's free coins pay 500, the
+// daily panel's video pays the selected day's amount once more.
+TEST_P(PanelVideos, TheButtonPlaysAVideoThatPaysItsReward) {
+    services();
+    engine::GameObject* panel = engine::instantiate(GetParam().prefab, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(panel);
+    step(2);
+    engine::GameObject* button = panel->findChild(GetParam().button);
+    ASSERT_TRUE(button) << GetParam().button;
+    for (engine::GameObject* o = button; o; o = o->parent()) o->setActive(true);  // the panel is open
+    step();
+    // The daily panel has selected day 3 of its amounts.
+    for (auto* c : engine::findObjectsOfType<engine::Behaviour>(true))
+        if (c->typeName() == "DailyRewared") {
+            engine::ReadContext ctx = engine::liveContext("test");
+            engine::Registry::get().setField(*c, "rewaredNo", 3, ctx);
+            engine::Registry::get().setField(*c, "dailyCoinsRewaredList", {100, 200, 300, 400, 500, 600, 700},
+                                             ctx);
+        }
+    int before = game::progress::get(game::progress::keys::TotalCoins);
+    ASSERT_TRUE(button->getComponent<engine::ui::Button>()->click());
+    step();
+    ASSERT_EQ(showing(), "rewarded");
+    adnet::overlay::completeShowing();
+    adnet::overlay::closeShowing();
+    step(3);
+    EXPECT_EQ(game::progress::get(game::progress::keys::TotalCoins) - before, GetParam().coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, PanelVideos,
+                         ::testing::Values(PanelButton{"store", "menu_weapon_store", "Header/FreeCoins", 500},
+                                           PanelButton{"daily", "menu_daily_reward",
+                                                       "DailyPanel/Window/WatchVideo", 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,6 +27,8 @@ namespace ui = engine::ui;
 // 2x; banners are drawn at 1.5x so they take the room they take on a phone without hiding
 // the screens' own buttons.
 constexpr float kDensity = 1.5f;
+// The medium rectangle at 1.2: at a phone's size it would hide most of a result screen.
+constexpr float kRectDensity = 1.2f;
 const vec4 kInk(0.09f, 0.11f, 0.14f, 0.96f);
 const vec4 kAction(0.16f, 0.62f, 0.28f, 1.f);
 const vec4 kBadge(0.98f, 0.78f, 0.16f, 1.f);
@@ -118,7 +120,7 @@ GameObject* root() {
 }
 
 vec2 bannerSize(primary::AdSize size) {
-    return size == primary::AdSize::Banner ? vec2(320, 50) * kDensity : vec2(300, 250) * kDensity;
+    return size == primary::AdSize::Banner ? vec2(320, 50) * kDensity : vec2(300, 250) * kRectDensity;
 }
 
 void anchorFor(primary::AdPosition p, vec2& anchor) {
