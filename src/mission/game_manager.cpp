@@ -1,19 +1,28 @@
 #include "mission/game_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "frontend/quality_manager.h"
 #include "mission/player_script.h"
+#include "mission/settings_window.h"
 #include "platform/fps/camera_rig.h"
 #include "platform/fps/first_person_player.h"
+#include "platform/fps/night_vision_filter.h"
 #include "platform/fps/weapon_holder.h"
 #include "progress/progress.h"
+#include "weapons/input_control.h"
 
 namespace game {
 
@@ -62,7 +71,169 @@ void GameManager::start() {
 }
 
 void GameManager::applyStoredSettings() {
-    // The in-level graphics settings are read and applied here at scene start.
+    linkSettingsWindow();
+    namespace keys = progress::keys;
+    int changedOnce = progress::get(keys::SettingsChangedOnce);
+    if (changedOnce == 0 || changedOnce == 1) {
+        progress::SettingsDefaults d =
+            progress::settingsDefaults(changedOnce == 1, engine::Device::memoryMb());
+        screenResQuality = progress::get(keys::ScreenRes, d.screenRes);
+        viewDistanceQuality = progress::get(keys::ViewDistance, d.viewDistance);
+        motionBlur =
+            progress::parseFlag(progress::get(keys::MotionBlur, d.motionBlur), d.motionBlur == "True");
+    }
+    // Any other stored flag is none the game wrote: the scene's own choices stand.
+    SaveScreenResSetting();
+    SaveViewDistanceSetting();
+    SaveMotionBlurSetting();
+    applyStoredSensitivity();
+}
+
+void GameManager::linkSettingsWindow() {
+    SettingsWindow* window = nullptr;
+    if (uicontroller.object) window = uicontroller.object->getComponentInChildren<SettingsWindow>(true);
+    if (!window) window = engine::findObjectOfType<SettingsWindow>(true);
+    settingsWindow_ = window;
+    if (window) {
+        if (!settingsPanel) settingsPanel = &window->gameObject();
+        if (!motionBlurToggle) motionBlurToggle = window->motionBlurToggle;
+        if (viewDistanceButtons.empty()) viewDistanceButtons = window->viewDistanceButtons;
+        if (screenResButtons.empty()) screenResButtons = window->screenResButtons;
+        inGameUI_ = window->inGameUI;
+    }
+    if (!motionBlurComp)
+        if (engine::Camera* camera = engine::Camera::main())
+            motionBlurComp = camera->gameObject().getComponent<platform::fps::MotionBlur>();
+}
+
+InputControl* GameManager::inputControl() const {
+    if (player)
+        if (auto* input = player->gameObject().getComponent<InputControl>()) return input;
+    return engine::findObjectOfType<InputControl>();
+}
+
+void GameManager::applyStoredSensitivity() {
+    InputControl* input = inputControl();
+    engine::ui::Slider* slider = settingsWindow_ ? settingsWindow_->aimSensitivity.get() : nullptr;
+    float value = input ? input->sensitivityX : slider ? slider->value() : 1.f;
+    if (progress::has(progress::keys::AimSensitivity))
+        value = progress::get(progress::keys::AimSensitivity) / 100.f;
+    if (slider) {
+        slider->setValueWithoutNotify(value);
+        value = slider->value();  // within the slider's range
+    }
+    if (input) input->sensitivityX = input->sensitivityY = value;
+    if (settingsWindow_) settingsWindow_->showSensitivity(value);
+}
+
+void GameManager::ShowSettings() {
+    engine::Time::setTimeScale(0.f);
+    SelectScreenResSetting(screenResQuality);
+    SelectViewDistanceSetting(viewDistanceQuality);
+    ToggleMotionBlurSetting(motionBlur);
+    InputControl* input = inputControl();
+    sensitivityAtOpen_ = input ? input->sensitivityX : -1.f;
+    if (inGameUI_) inGameUI_->setActive(false);
+    if (settingsPanel) settingsPanel->setActive(true);
+}
+
+void GameManager::showMarkers(const std::vector<engine::Ref<GameObject>>& markers, int n) {
+    for (auto& m : markers)
+        if (m) m->setActive(false);
+    if (n >= 0 && n < int(markers.size()) && markers[size_t(n)]) markers[size_t(n)]->setActive(true);
+}
+
+void GameManager::SelectScreenResSetting(int n) {
+    screenResQuality = n;
+    showMarkers(screenResButtons, n);
+}
+
+void GameManager::SelectViewDistanceSetting(int n) {
+    viewDistanceQuality = n;
+    showMarkers(viewDistanceButtons, n);
+}
+
+void GameManager::ToggleMotionBlurSetting() {
+    ToggleMotionBlurSetting(!motionBlur);
+}
+
+void GameManager::ToggleMotionBlurSetting(bool isOn) {
+    motionBlur = isOn;
+    if (motionBlurToggle) motionBlurToggle->setActive(isOn);
+}
+
+void GameManager::closeSettings() {
+    engine::Time::setTimeScale(1.f);
+    if (settingsPanel) settingsPanel->setActive(false);
+    if (inGameUI_) inGameUI_->setActive(true);
+}
+
+void GameManager::SaveSettings() {
+    SaveScreenResSetting();
+    SaveViewDistanceSetting();
+    SaveMotionBlurSetting();
+    if (InputControl* input = inputControl())
+        progress::set(progress::keys::AimSensitivity, int(std::lround(input->sensitivityX * 100.f)));
+    progress::set(progress::keys::SettingsChangedOnce, 1);
+    closeSettings();
+}
+
+void GameManager::DiscardSettings() {
+    namespace keys = progress::keys;
+    const progress::SettingsDefaults& d = progress::HighSettings;
+    screenResQuality = progress::get(keys::ScreenRes, d.screenRes);
+    viewDistanceQuality = progress::get(keys::ViewDistance, d.viewDistance);
+    motionBlur = progress::parseFlag(progress::get(keys::MotionBlur, d.motionBlur), true);
+    // The look speed changed as the slider moved; leaving without saving puts it back.
+    if (sensitivityAtOpen_ >= 0.f) {
+        if (InputControl* input = inputControl())
+            input->sensitivityX = input->sensitivityY = sensitivityAtOpen_;
+        if (settingsWindow_ && settingsWindow_->aimSensitivity)
+            settingsWindow_->aimSensitivity->setValueWithoutNotify(sensitivityAtOpen_);
+        if (settingsWindow_) settingsWindow_->showSensitivity(sensitivityAtOpen_);
+    }
+    closeSettings();
+}
+
+void GameManager::SaveScreenResSetting() {
+    if (screenResQuality == 1)
+        SetScreenResolution(HighResolutionLines);
+    else if (screenResQuality == 0)
+        SetScreenResolution(LowResolutionLines);
+    progress::set(progress::keys::ScreenRes, screenResQuality);
+}
+
+float GameManager::viewDistanceFor(int choice, int buildIndex) {
+    if (buildIndex == 1) return FarViewDistance;
+    if (choice == 1) return FarViewDistance;
+    if (choice == 0) return NearViewDistance;
+    return 0.f;
+}
+
+void GameManager::SaveViewDistanceSetting() {
+    float distance = viewDistanceFor(viewDistanceQuality, engine::SceneManager::activeSceneIndex());
+    if (distance > 0.f) {
+        if (engine::Camera* camera = engine::Camera::main()) camera->farClipPlane = distance;
+        if (engine::RenderSettings* scene = engine::RenderSettings::current())
+            scene->fogEndDistance = distance;
+    }
+    progress::set(progress::keys::ViewDistance, viewDistanceQuality);
+}
+
+void GameManager::SaveMotionBlurSetting() {
+    if (motionBlurComp) motionBlurComp->setEnabled(motionBlur);
+    progress::set(progress::keys::MotionBlur, progress::flagText(motionBlur));
+}
+
+void GameManager::SetSensitivity() {
+    engine::ui::Slider* slider = settingsWindow_ ? settingsWindow_->aimSensitivity.get() : nullptr;
+    if (!slider) {
+        engine::log::error("GameManager: no aim-sensitivity slider; the look speed is left as it is");
+        return;
+    }
+    InputControl* input = inputControl();
+    if (!input) return;
+    input->sensitivityX = input->sensitivityY = slider->value();
 }
 
 std::string GameManager::objectiveText() const {
@@ -288,6 +459,14 @@ void GameManager::describe(engine::Describe<GameManager>& d) {
         .field("ended", &GameManager::ended)
         .field("sniperRifleBody_2", &GameManager::sniperRifleBody_2)
         .field("sniperRifleScope_2", &GameManager::sniperRifleScope_2)
+        .field("settingsPanel", &GameManager::settingsPanel)
+        .field("motionBlurComp", &GameManager::motionBlurComp)
+        .field("motionBlurToggle", &GameManager::motionBlurToggle)
+        .field("motionBlur", &GameManager::motionBlur)
+        .field("viewDistanceButtons", &GameManager::viewDistanceButtons)
+        .field("viewDistanceQuality", &GameManager::viewDistanceQuality)
+        .field("screenResButtons", &GameManager::screenResButtons)
+        .field("screenResQuality", &GameManager::screenResQuality)
         .method("EnemyKilled", &GameManager::EnemyKilled)
         .method("LevelObjectivesCheck", &GameManager::LevelObjectivesCheck)
         .method("CallLevelComplete", &GameManager::CallLevelComplete)
@@ -302,6 +481,19 @@ void GameManager::describe(engine::Describe<GameManager>& d) {
                 static_cast<void (GameManager::*)(engine::Ref<GameObject>)>(&GameManager::CameraCut))
         .method("CameraCutCoroutine", &GameManager::CameraCutCoroutine)
         .method("CameraCutEnd", &GameManager::CameraCutEnd)
+        .method("ShowSettings", &GameManager::ShowSettings)
+        .method("SelectScreenResSetting", &GameManager::SelectScreenResSetting)
+        .method("SelectViewDistanceSetting", &GameManager::SelectViewDistanceSetting)
+        .method("ToggleMotionBlurSetting",
+                static_cast<void (GameManager::*)()>(&GameManager::ToggleMotionBlurSetting))
+        .method("ToggleMotionBlurSetting",
+                static_cast<void (GameManager::*)(bool)>(&GameManager::ToggleMotionBlurSetting))
+        .method("SaveSettings", &GameManager::SaveSettings)
+        .method("DiscardSettings", &GameManager::DiscardSettings)
+        .method("SaveScreenResSetting", &GameManager::SaveScreenResSetting)
+        .method("SaveViewDistanceSetting", &GameManager::SaveViewDistanceSetting)
+        .method("SaveMotionBlurSetting", &GameManager::SaveMotionBlurSetting)
+        .method("SetSensitivity", &GameManager::SetSensitivity)
         .method("objectiveText", &GameManager::objectiveText);
 }
 

@@ -25,12 +25,15 @@ class Text;
 
 namespace platform::fps {
 class CameraRig;
+class MotionBlur;
 class WeaponHolder;
 }  // namespace platform::fps
 
 namespace game {
 
+class InputControl;
 class PlayerScript;
+class SettingsWindow;
 
 // What the mission asks of the result screens at its end. The interface controller is
 // reached by its registered name "UIController" and its operations by name; a component
@@ -77,6 +80,16 @@ public:
     bool ended = false;
     std::shared_ptr<engine::Texture2D> sniperRifleBody_2;
     std::shared_ptr<engine::Texture2D> sniperRifleScope_2;
+    // The in-mission settings window. Where the scene leaves these unset, scene start takes
+    // them from the HUD's SettingsWindow and the motion blur from the main camera.
+    engine::Ref<engine::GameObject> settingsPanel;
+    engine::Ref<platform::fps::MotionBlur> motionBlurComp;
+    engine::Ref<engine::GameObject> motionBlurToggle;
+    bool motionBlur = true;
+    std::vector<engine::Ref<engine::GameObject>> viewDistanceButtons;  // markers: 0 near, 1 far
+    int viewDistanceQuality = 0;
+    std::vector<engine::Ref<engine::GameObject>> screenResButtons;  // markers: 0 low, 1 high
+    int screenResQuality = 0;
 
     // The rate prompt's process-wide counters, kept here for the front end.
     static int RatePopUpCounter;
@@ -102,6 +115,30 @@ public:
     // Every frame: the camera cut's zoom toward 65 degrees.
     void update() override;
 
+    // The settings window. The choices live in the fields while it is open and reach the
+    // store and the screen only when saved (and at every mission start).
+    void ShowSettings();
+    void SelectScreenResSetting(int n);
+    void SelectViewDistanceSetting(int n);
+    void ToggleMotionBlurSetting();
+    void ToggleMotionBlurSetting(bool isOn);
+    void SaveSettings();
+    void DiscardSettings();
+    void SaveScreenResSetting();
+    void SaveViewDistanceSetting();
+    void SaveMotionBlurSetting();
+    // The aim-sensitivity slider: the look speed changes at once; saving keeps it.
+    void SetSensitivity();
+
+    // Lines of the resolution choices, and the view distances (far clipping and fog end).
+    static constexpr int LowResolutionLines = 576;
+    static constexpr int HighResolutionLines = 720;
+    static constexpr float NearViewDistance = 100.f;
+    static constexpr float FarViewDistance = 150.f;
+    // The view distance a choice gives in the mission of that build index; 0 for a choice
+    // that is neither near nor far. Level 1 is laid out for 150 whatever the choice.
+    static float viewDistanceFor(int choice, int buildIndex);
+
     // "Enemies Killed : 2/5"
     std::string objectiveText() const;
 
@@ -110,6 +147,14 @@ public:
 private:
     // Scene start, step 1: the stored in-level graphics settings.
     void applyStoredSettings();
+    void linkSettingsWindow();
+    void applyStoredSensitivity();
+    void closeSettings();
+    void showMarkers(const std::vector<engine::Ref<engine::GameObject>>& markers, int n);
+    InputControl* inputControl() const;
+    engine::Ref<SettingsWindow> settingsWindow_;
+    engine::Ref<engine::GameObject> inGameUI_;
+    float sensitivityAtOpen_ = -1.f;  // put back when the window is left without saving
     void updateObjectiveText();
     void startWeather();
     void showThunderLight(bool on);

@@ -20,6 +20,7 @@ const IntKey ScreenRes{"ScreenRes", 1};
 const IntKey ViewDistance{"ViewDistance", 1};
 const TextKey MotionBlur{"MotionBlur", "True"};
 const IntKey SettingsChangedOnce{"SettingsChangedOnce", 0};
+const IntKey AimSensitivity{"AimSensitivity", 100};
 const IntKey Screenshot{"Screenshot", 1};
 const IntKey M_Day{"M_Day", 1};
 // The daily reward's clock text is the engine clock's fixed form, which keeps seconds.
@@ -111,8 +112,8 @@ const std::vector<Entry>& catalogue() {
         for (const IntKey* k :
              {&keys::TotalCoins, &keys::LevelsUnlocked, &keys::showhandonce, &keys::BuyHint,
               &keys::RateClicked, &keys::Graphics, &keys::ScreenRes, &keys::ViewDistance,
-              &keys::SettingsChangedOnce, &keys::Screenshot, &keys::M_Day, &keys::showConsent,
-              &keys::setConsent, &keys::onetime, &keys::Coming_From_OtherScene})
+              &keys::SettingsChangedOnce, &keys::AimSensitivity, &keys::Screenshot, &keys::M_Day,
+              &keys::showConsent, &keys::setConsent, &keys::onetime, &keys::Coming_From_OtherScene})
             v.push_back({k->name, Kind::Integer});
         for (const TextKey* k : {&keys::MotionBlur, &keys::M_time}) v.push_back({k->name, Kind::Text});
         v.push_back({"PlayerWeapon<N>", Kind::Integer});

@@ -37,6 +37,7 @@ extern const IntKey ScreenRes;            // 0 low, 1 high; default by the setti
 extern const IntKey ViewDistance;         // 0 near, 1 far; default by the settings rule
 extern const TextKey MotionBlur;          // "True" or "False"; default by the settings rule
 extern const IntKey SettingsChangedOnce;  // the in-mission settings were saved once
+extern const IntKey AimSensitivity;       // saved aim sensitivity in hundredths; absent: the scene's
 extern const IntKey Screenshot;           // number of the next screenshot file
 // Daily reward.
 extern const IntKey M_Day;    // reward-day counter, 0..7

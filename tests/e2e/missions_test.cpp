@@ -115,6 +115,7 @@ TEST_F(MissionRun, TheNightMissionFailsWhenItsTimeRunsOut) {
 TEST_F(MissionRun, TheNightMissionEndsWithItsFlyByThenTheCompletionScreen) {
     Game g(dir, {"--headless", "--level", "3"});
     closeTheObjective(g);
+    json viewDistance = g.get("Player/CameraRig/MainCamera", "Camera", "farClipPlane");
     json paths = g.send({{"cmd", "objects"}, {"component", "EnemyScript"}})["paths"];
     for (auto& p : paths)
         if (g.get(p, "EnemyScript", "incrementEnemiesKilled") == true) shoot(g, p);
@@ -132,7 +133,8 @@ TEST_F(MissionRun, TheNightMissionEndsWithItsFlyByThenTheCompletionScreen) {
     ASSERT_EQ(shown["ok"], true) << shown.dump();
     EXPECT_EQ(g.get("EndCutscene/CutsceneCamera", "GameObject", "active"), false)
         << "the fly-by finished first";
-    EXPECT_EQ(g.get("Player/CameraRig/MainCamera", "Camera", "farClipPlane"), 1000.0);
+    EXPECT_EQ(g.get("Player/CameraRig/MainCamera", "Camera", "farClipPlane"), viewDistance)
+        << "the player's view distance is back after the fly-by";
     EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"],
               json::parse(R"([["LevelProgression","Completed","Level3"]])"));
 }

@@ -22,6 +22,8 @@ protected:
         char tmpl[] = "/tmp/longshot-weather-XXXXXX";
         dir = mkdtemp(tmpl);
         engine::Prefs::open(dir);
+        // The flash is judged on still frames: no trail of the frames before.
+        engine::Prefs::setString("MotionBlur", "False");
     }
     void TearDown() override {
         rendertest::GlTest::TearDown();

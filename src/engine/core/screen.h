@@ -13,6 +13,9 @@ void setSize(int width, int height);
 // 0 means "the screen size".
 void setResolution(int width, int height, bool fullscreen);
 int renderWidth();
+// The width that keeps the screen's aspect ratio at `lines` lines: (width / height) x lines in
+// single precision, cut toward zero, as phones compute a lower resolution.
+int widthForLines(int lines);
 int renderHeight();
 bool fullscreen();
 
