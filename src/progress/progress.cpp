@@ -46,8 +46,25 @@ int get(const IntKey& key) {
 int get(const IntKey& key, int defaultValue) {
     return engine::Prefs::getInt(key.name, defaultValue);
 }
+namespace {
+// A coin balance that did not reach the store: written again before the next write.
+bool coinsUnsaved = false;
+void retryUnsavedCoins() {
+    if (!coinsUnsaved) return;
+    coinsUnsaved = false;
+    if (!engine::Prefs::setInt(keys::TotalCoins.name, coins())) {
+        coinsUnsaved = true;
+        return;
+    }
+    engine::log::info("progress: the coin balance ", coins(), " is saved now");
+}
+}  // namespace
+
 bool set(const IntKey& key, int value) {
-    return engine::Prefs::setInt(key.name, value);
+    if (&key != &keys::TotalCoins) retryUnsavedCoins();
+    bool saved = engine::Prefs::setInt(key.name, value);
+    if (&key == &keys::TotalCoins) coinsUnsaved = !saved;
+    return saved;
 }
 std::string get(const TextKey& key) {
     return engine::Prefs::getString(key.name, key.fallback);
@@ -56,6 +73,7 @@ std::string get(const TextKey& key, const std::string& defaultValue) {
     return engine::Prefs::getString(key.name, defaultValue);
 }
 bool set(const TextKey& key, const std::string& value) {
+    retryUnsavedCoins();
     return engine::Prefs::setString(key.name, value);
 }
 bool has(const IntKey& key) {
@@ -87,8 +105,14 @@ int coins() {
 int addCoins(int amount) {
     long long total = (long long)coins() + amount;
     total = std::clamp<long long>(total, 0, INT_MAX);
-    set(keys::TotalCoins, int(total));
+    if (!set(keys::TotalCoins, int(total)))
+        engine::log::error("progress: ", amount, " coins could not be saved (balance ", total,
+                           "); they are written again with the next save");
     return int(total);
+}
+
+bool coinsSaved() {
+    return !coinsUnsaved;
 }
 
 bool spendCoins(int price) {
@@ -103,7 +127,9 @@ bool buyWithCoins(const IntKey& item, int price) {
     if (price < 0 || price > balance) return false;
     engine::Prefs::Batch purchase;
     purchase.setInt(item.name, 1).setInt(keys::TotalCoins.name, balance - price);
-    return purchase.commit();
+    if (!purchase.commit()) return false;
+    coinsUnsaved = false;  // the balance written holds any reward not saved before
+    return true;
 }
 
 const std::vector<Entry>& catalogue() {

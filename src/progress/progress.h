@@ -91,7 +91,10 @@ bool parseFlag(const std::string& text, bool fallback);
 // stays within 32 bits. spendCoins refuses a price above the balance (or a negative one)
 // and leaves the balance unchanged.
 int coins();
+// A reward whose write fails is logged, kept for this run, and written again before the next
+// write of the progress (coinsSaved() false until then): it is never lost silently.
 int addCoins(int amount);
+bool coinsSaved();
 bool spendCoins(int price);
 // A purchase: the price comes off the balance and `item` becomes 1 in one transaction of the
 // store, so a crash can never take the coins without the item nor give the item for free.

@@ -3,6 +3,7 @@
 #include "progress/progress.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -77,6 +78,23 @@ TEST_F(ProgressTest, CoinsAreDurableAndNeverNegative) {
     EXPECT_EQ(progress::coins(), 0);
     progress::set(keys::TotalCoins, 2147483000);
     EXPECT_EQ(progress::addCoins(1000), 2147483647) << "stays within 32 bits";
+}
+
+// A reward whose write is refused is not lost: it is written again with the next save.
+TEST_F(ProgressTest, ARefusedRewardIsSavedWithTheNextWrite) {
+    progress::addCoins(1000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(progress::addCoins(500), 1500);
+    EXPECT_FALSE(progress::coinsSaved());
+    EXPECT_TRUE(engine::log::contains("500 coins could not be saved"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(progress::set(keys::showhandonce, 1));
+    EXPECT_TRUE(progress::coinsSaved());
+    reopen();
+    EXPECT_EQ(progress::coins(), 1500);
 }
 
 TEST_F(ProgressTest, SettingsDefaultsFollowMemoryUntilTheSettingsAreSaved) {

@@ -1,10 +1,14 @@
 #include "engine/app/app.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -44,6 +48,33 @@ std::string executableDir() {
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
+}
+
+// Held for the whole run: the kernel lets go of it when the process ends, however it ends.
+bool lockDataFolder(const std::string& dir, std::string& error) {
+    std::string file = (fs::path(dir) / "longshot.lock").string();
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        // A folder we cannot write to: the store will say progress is not saved, and no
+        // second game can spoil anything there either.
+        log::error("longshot: cannot make the lock ", file, ": ", std::strerror(errno));
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char pid[32] = {};
+        ssize_t n = ::read(fd, pid, sizeof pid - 1);
+        std::string holder(pid, n > 0 ? size_t(n) : 0);
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        ::close(fd);
+        error = "another Longshot" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+                " is running on the data folder " + dir +
+                "; close it first, or give this one its own --data-dir";
+        return false;
+    }
+    std::string me = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) != 0 || ::write(fd, me.data(), me.size()) != ssize_t(me.size()))
+        log::error("longshot: cannot write the lock ", file, ": ", std::strerror(errno));
+    return true;  // the descriptor stays open, and the lock with it, until the process ends
 }
 
 uint64_t seedFromClock() {
@@ -188,10 +219,19 @@ int runApp(int argc, char** argv) {
                      ec ? ec.message().c_str() : "not a folder");
         return 1;
     }
+    // One game per data folder: a second one would keep its own stale copy of the progress.
+    std::string lockError;
+    if (!lockDataFolder(o.dataDir, lockError)) {
+        std::fprintf(stderr, "longshot: %s\n", lockError.c_str());
+        return 1;
+    }
     a.options = o;
     log::setFile((fs::path(o.dataDir) / "longshot.log").string());
     log::info("longshot ", LONGSHOT_VERSION, ": data folder ", o.dataDir);
-    Prefs::open(o.dataDir);
+    if (!Prefs::open(o.dataDir)) {
+        std::fprintf(stderr, "longshot: %s; nothing was changed\n", Prefs::openError().c_str());
+        return shutDown(1);
+    }
 
     uint64_t seed = o.seed ? uint64_t(*o.seed) : seedFromClock();
     Random::seed(seed);

@@ -14,6 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A busy store is waited for this many times, each up to SQLite's busy wait.
+constexpr int kBusyAttempts = 3;
+constexpr int kBusyWaitMs = 2000;
+
 // Every value the game has read or written this run, so reads never touch the disk and a
 // write that failed to reach the file is still seen by the rest of the run.
 using Value = std::variant<int, std::string>;
@@ -23,6 +27,9 @@ struct Store {
     sqlite3_stmt* upsert = nullptr;
     std::string file;  // "" for the in-memory fallback
     std::map<std::string, Value> values;
+    bool writable = false;     // writes can reach the file
+    bool writeFailed = false;  // a write of this run did not reach the file
+    std::string error;         // why the last open failed
 };
 Store store;
 
@@ -45,10 +52,20 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
+// 1 when the prefs table is there, 0 when not, -1 when the file could not be read.
+int tableExists(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return -1;
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+}
+
 // Checks the file's structure, sets the durability options and loads every entry.
-// Any failure means the file is not a usable store.
 bool prepareAndLoad(Store& s, std::string& error) {
-    sqlite3_busy_timeout(s.db, 2000);
+    sqlite3_busy_timeout(s.db, kBusyWaitMs);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
         error = sqliteError(s.db);
@@ -67,14 +84,25 @@ bool prepareAndLoad(Store& s, std::string& error) {
         error = "integrity check: " + verdict;
         return false;
     }
-    // WAL with a full sync on every commit: a write that returned is on the disk.
-    if (!exec(s.db, "PRAGMA journal_mode=WAL", error)) return false;
-    if (!exec(s.db, "PRAGMA synchronous=FULL", error)) return false;
-    if (!exec(s.db,
-              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
-              "integer INTEGER, text TEXT)",
-              error))
-        return false;
+    // WAL with a full sync on every commit: a write that returned is on the disk. A file
+    // SQLite could open only for reading is read as it stands.
+    s.writable = sqlite3_db_readonly(s.db, "main") == 0;
+    if (s.writable) {
+        if (!exec(s.db, "PRAGMA journal_mode=WAL", error)) return false;
+        if (!exec(s.db, "PRAGMA synchronous=FULL", error)) return false;
+        if (!exec(s.db,
+                  "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
+                  "integer INTEGER, text TEXT)",
+                  error))
+            return false;
+    } else if (int table = tableExists(s.db); table <= 0) {
+        if (table < 0) {
+            error = sqliteError(s.db);
+            return false;
+        }
+        s.values.clear();
+        return true;  // a fresh, unwritable store: nothing to read
+    }
 
     if (sqlite3_prepare_v2(s.db, "SELECT key, kind, integer, text FROM prefs", -1, &st, nullptr) !=
         SQLITE_OK) {
@@ -99,6 +127,7 @@ bool prepareAndLoad(Store& s, std::string& error) {
         error = sqliteError(s.db);
         return false;
     }
+    if (!s.writable) return true;
     if (sqlite3_prepare_v2(s.db,
                            "INSERT INTO prefs (key, kind, integer, text) VALUES (?1, ?2, ?3, ?4) "
                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, integer = excluded.integer, "
@@ -110,19 +139,51 @@ bool prepareAndLoad(Store& s, std::string& error) {
     return true;
 }
 
-bool openFile(Store& s, const std::string& file, std::string& error) {
+// What opening a store file came to. Only Damaged lets the file be moved aside: a store
+// that is busy, unreadable or unwritable still holds the player's progress.
+enum class Outcome {
+    Ready,       // read, and writable
+    ReadOnly,    // read, but writes cannot reach it
+    Damaged,     // SQLite says it is no database, malformed, or not our table
+    Busy,        // another program holds it locked
+    Unreadable,  // it exists but cannot be read (permissions, a journal that is a folder, I/O)
+    NoFile,      // there is none and none can be made
+};
+
+Outcome classify(int code, const std::string& file) {
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:  // a table of another shape: not our store
+            return Outcome::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Outcome::Busy;
+        case SQLITE_READONLY:
+            return Outcome::ReadOnly;
+        default: {
+            std::error_code ec;
+            return fs::exists(file, ec) ? Outcome::Unreadable : Outcome::NoFile;
+        }
+    }
+}
+
+Outcome openFile(Store& s, const std::string& file, std::string& error) {
     int rc = sqlite3_open_v2(file.c_str(), &s.db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = sqliteError(s.db);
         closeDb(s);
-        return false;
+        return classify(rc, file);
     }
     if (!prepareAndLoad(s, error)) {
+        // An integrity verdict other than "ok" leaves SQLITE_OK as the last code.
+        int code = error.rfind("integrity check", 0) == 0 ? SQLITE_CORRUPT : sqlite3_extended_errcode(s.db);
         closeDb(s);
-        return false;
+        return classify(code, file);
     }
-    return true;
+    return s.writable ? Outcome::Ready : Outcome::ReadOnly;
 }
 
 std::string stamp() {
@@ -154,13 +215,18 @@ void releaseJournals(const std::string& file) {
     }
 }
 
+// The name the damaged store was kept under, or "" when it could not be moved (logged).
 std::string moveAside(const std::string& file) {
     std::string base = file + ".damaged-" + stamp();
     std::string target = base;
     for (int n = 2; fs::exists(target); n++) target = base + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(file, target, ec);
-    if (ec) log::error("prefs: could not move the damaged store ", file, " aside: ", ec.message());
+    if (ec) {
+        log::error("prefs: could not move the damaged store ", file, " aside: ", ec.message());
+        releaseJournals(file);
+        return "";
+    }
     for (const char* suffix : kJournals) {
         std::string from = file + suffix + ".held";
         if (!fs::exists(from)) from = file + suffix;
@@ -173,12 +239,14 @@ std::string moveAside(const std::string& file) {
     return target;
 }
 
+// Values for this run only: reads work, every write reports failure.
 bool openMemory(Store& s) {
     std::string error;
     s.file.clear();
-    if (openFile(s, ":memory:", error)) return true;
-    log::error("prefs: no store at all: ", error);
-    return false;
+    bool ok = openFile(s, ":memory:", error) == Outcome::Ready;
+    if (!ok) log::error("prefs: no store at all: ", error);
+    s.writable = false;
+    return ok;
 }
 
 // Writes one row through the prepared upsert; gives SQLite's result (SQLITE_DONE is success).
@@ -204,11 +272,13 @@ int upsertRow(const std::string& key, const Value& value) {
 
 bool write(const std::string& key, Value value) {
     store.values[key] = value;
-    if (!store.db) {
-        log::error("prefs: store is not open; \"", key, "\" is kept for this run only");
+    if (!store.db || !store.writable) {
+        store.writeFailed = true;
+        log::error("prefs: the saved data cannot be written; \"", key, "\" is kept for this run only");
         return false;
     }
     if (upsertRow(key, value) != SQLITE_DONE) {
+        store.writeFailed = true;
         log::error("prefs: writing \"", key, "\" failed: ", sqliteError(store.db));
         return false;
     }
@@ -228,27 +298,50 @@ bool open(const std::string& dataDir) {
     std::string file = (fs::path(dataDir) / "prefs.db").string();
     std::string error;
     holdJournals(file);
-    if (openFile(store, file, error)) {
-        releaseJournals(file);
-        store.file = file;
-        log::info("prefs: opened ", file, " (", store.values.size(), " entries)");
-        return true;
+    // A store another program holds is waited for (SQLite's busy wait, then again).
+    Outcome outcome = Outcome::Busy;
+    for (int attempt = 0; attempt < kBusyAttempts && outcome == Outcome::Busy; attempt++) {
+        if (attempt > 0) log::info("prefs: ", file, " is in use by another program; waiting for it");
+        outcome = openFile(store, file, error);
     }
-    if (!fs::exists(file))
-        releaseJournals(file);
-    else {
+    if (outcome == Outcome::Damaged) {
         std::string kept = moveAside(file);
+        if (kept.empty()) {
+            store.error = "the store " + file + " is damaged (" + error + ") and could not be moved aside";
+            log::error("prefs: ", store.error, "; nothing was changed");
+            return false;
+        }
         log::error("prefs: the store ", file, " is damaged (", error, "); kept as ", kept,
                    " and starting with an empty store");
-        std::string again;
-        if (openFile(store, file, again)) {
-            store.file = file;
-            return true;
-        }
-        error = again;
+        outcome = openFile(store, file, error);
+    } else {
+        releaseJournals(file);
     }
-    log::error("prefs: cannot open ", file, ": ", error, "; saved data lasts for this run only");
-    openMemory(store);
+    switch (outcome) {
+        case Outcome::Ready:
+            store.file = file;
+            log::info("prefs: opened ", file, " (", store.values.size(), " entries)");
+            return true;
+        case Outcome::ReadOnly:
+            store.file = file;
+            log::error("prefs: ", file, " can be read but not written (", store.values.size(),
+                       " entries); progress made in this run will not be saved");
+            return true;
+        case Outcome::NoFile:
+            log::error("prefs: cannot make ", file, " (", error,
+                       "); nothing was moved, and progress made in this run will not be saved");
+            openMemory(store);
+            return true;
+        case Outcome::Busy:
+            store.error = "the saved data " + file + " is in use by another program (" + error + ")";
+            break;
+        default:
+            store.error = "cannot read the saved data " + file + " (" + error + ")";
+            break;
+    }
+    log::error("prefs: ", store.error, "; nothing was changed");
+    closeDb(store);
+    store.values.clear();
     return false;
 }
 
@@ -256,6 +349,18 @@ void close() {
     closeDb(store);
     store.values.clear();
     store.file.clear();
+    store.writable = false;
+    store.writeFailed = false;
+}
+
+bool writable() {
+    return store.db && store.writable;
+}
+bool savingFailed() {
+    return !writable() || store.writeFailed;
+}
+std::string openError() {
+    return store.error;
 }
 
 bool isOpen() {
@@ -313,8 +418,9 @@ Batch& Batch::setString(const std::string& key, const std::string& value) {
 // the whole batch durable. The map follows only a commit that succeeded.
 bool Batch::commit() {
     if (writes_.empty()) return true;
-    if (!store.db) {
-        log::error("prefs: store is not open; ", writes_.size(), " writes starting with \"",
+    if (!store.db || !store.writable) {
+        store.writeFailed = true;
+        log::error("prefs: the saved data cannot be written; ", writes_.size(), " writes starting with \"",
                    writes_.front().first, "\" were not made");
         return false;
     }

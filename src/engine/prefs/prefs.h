@@ -1,7 +1,9 @@
 #pragma once
 // The saved-data store: text keys to 32-bit integers or texts, on SQLite in the data folder.
-// Every write is durable when the call returns. A store that cannot be opened or read is
-// moved aside ("prefs.db.damaged-<time>") and replaced by an empty one, with an error logged.
+// Every write is durable when the call returns. Only a file SQLite reports as no database,
+// malformed, or holding a table of another shape is moved aside ("prefs.db.damaged-<time>")
+// and replaced by an empty one; a busy store is waited for, an unreadable one refused, and a
+// store that cannot be written is read as it stands with every write reporting failure.
 #include <string>
 #include <utility>
 #include <variant>
@@ -9,9 +11,17 @@
 
 namespace engine::Prefs {
 
-// Opens (creating if needed) <dir>/prefs.db. Returns false only if no store could be made
-// at all; the game then runs with an in-memory store and says so in the log.
+// Opens (creating if needed) <dir>/prefs.db. False when the saved data exists but cannot be
+// read, or another program holds it past the wait (openError() says which; nothing was
+// moved or changed): the game must not start on an empty store then. True otherwise, also
+// when the store can be read but not written (writable() false) or there is none and none
+// can be made (an empty store for this run, writable() false).
 bool open(const std::string& dataDir);
+std::string openError();
+// Writes can reach the file.
+bool writable();
+// Progress of this run is not all saved: the store is not writable, or a write failed.
+bool savingFailed();
 void close();
 bool isOpen();
 // The file behind the store ("" when closed or in memory).

@@ -70,6 +70,30 @@ TEST(EndToEnd, QuitFromAPopulatedSceneExitsCleanly) {
     fs::remove_all(dir);
 }
 
+// A second game on the same data folder is refused before it reads the store, so two copies
+// of the progress can never be kept apart.
+TEST(EndToEnd, ASecondGameOnTheSameDataFolderIsRefused) {
+    auto dir = fs::temp_directory_path() / ("longshot-e2e-lock-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    {
+        Game first(dir.string());
+        ASSERT_EQ(first.send(R"({"cmd": "ping"})")["ok"], true);
+        std::string cmd = std::string(LONGSHOT_BINARY) + " --headless --frames 1 --data-dir " + dir.string() +
+                          " 2>&1; echo status $?";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[1024];
+            while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+            pclose(p);
+        }
+        EXPECT_NE(out.find("another Longshot (process "), std::string::npos) << out;
+        EXPECT_NE(out.find("status 1"), std::string::npos) << out;
+        EXPECT_EQ(first.send(R"({"cmd": "quit"})")["ok"], true);
+        EXPECT_EQ(first.wait(), 0);
+    }
+    fs::remove_all(dir);
+}
+
 // Lines that once ended the game process: each is answered and the run goes on to quit.
 TEST(EndToEnd, HostileLinesAreAnsweredAndTheRunGoesOn) {
     auto dir = fs::temp_directory_path() / ("longshot-e2e-hostile-" + std::to_string(getpid()));

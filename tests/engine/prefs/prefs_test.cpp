@@ -236,3 +236,77 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveKill9) {
 }
 
 }  // namespace
+
+namespace {
+
+// A healthy store that is busy, unreadable or unwritable is never moved aside: the player's
+// progress stays where it is, and a store that cannot be written says so on every write.
+TEST_F(PrefsTest, ABusyUnreadableOrUnwritableStoreKeepsTheProgressWhereItIs) {
+    ASSERT_TRUE(Prefs::open(dir));
+    ASSERT_TRUE(Prefs::setInt("TotalCoins", 1500));
+    Prefs::close();
+
+    // Another program holds the file locked for a second: the open waits for it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    EXPECT_TRUE(Prefs::open(dir));
+    release.join();
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 1500);
+    EXPECT_TRUE(Prefs::writable());
+    Prefs::close();
+
+    // A journal that is a folder: the store cannot be read, the start is refused, nothing moves.
+    fs::remove(db() + "-wal");
+    fs::create_directory(db() + "-wal");
+    EXPECT_FALSE(Prefs::open(dir));
+    EXPECT_NE(Prefs::openError().find(db()), std::string::npos) << Prefs::openError();
+    EXPECT_TRUE(damagedCopies().empty());
+    fs::remove(db() + "-wal");
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 1500);
+    Prefs::close();
+
+    // Read without the right to write (an unprivileged child, since root may write anything):
+    // the progress reads as it stands or the start is refused; a write is never acknowledged.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 ? setuid(65534) != 0 : chmod(db().c_str(), 0444) != 0) _exit(9);
+        if (!Prefs::open(dir)) _exit(fs::exists(db()) ? 0 : 8);
+        if (Prefs::writable() || Prefs::setInt("TotalCoins", 9) || !Prefs::savingFailed()) _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    chmod(db().c_str(), 0644);
+    EXPECT_TRUE(damagedCopies().empty());
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 1500);
+}
+
+// No store can be made (the file is a link to a folder that does not exist): the run goes on
+// with what it has, and every write says it was not saved.
+TEST_F(PrefsTest, WithoutAStoreEveryWriteReportsFailure) {
+    fs::create_symlink(dir + "/missing/prefs.db", db());
+    EXPECT_TRUE(Prefs::open(dir));
+    EXPECT_FALSE(Prefs::writable());
+    EXPECT_FALSE(Prefs::setInt("TotalCoins", 1000));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 1000) << "seen for the rest of the run";
+    EXPECT_TRUE(Prefs::savingFailed());
+    Prefs::Batch b;
+    b.setInt("PlayerWeapon3", 1);
+    EXPECT_FALSE(b.commit());
+    EXPECT_TRUE(fs::is_symlink(db()));
+    EXPECT_TRUE(damagedCopies().empty());
+    EXPECT_FALSE(engine::log::contains("kept as"));
+}
+
+}  // namespace
