@@ -1,5 +1,6 @@
-// The landscape: grass on the flats, dirt in the low ground and rock on steep slopes, broken
-// up by a little value noise so the ground never looks like one flat colour.
+// The landscape in layers blended by height and slope: grass in two tones, worn dirt, sand
+// over the low ground, rock on steep slopes and snow (cover and a snow line), broken up by
+// value noise at three scales, with a fine grain close to the eye.
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -25,7 +26,10 @@ in vec4 v_shadow;
 uniform vec4 _GrassColor;
 uniform vec4 _DirtColor;
 uniform vec4 _RockColor;
+uniform vec4 _SandColor;
+uniform vec4 _SnowColor;
 uniform vec4 _HeightRange;
+uniform vec4 _Layers;  // x: sand over the low ground 0..1, y: snow cover 0..1, z: snow line 0..1 of the height
 #include "lighting.glsl"
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D _NoiseTex;  // tiling value noise, one cell per 8 texels
@@ -35,15 +39,42 @@ void main() {
     float slope = 1.0 - n.y;
     float h = clamp((v_world.y - _HeightRange.x) / max(_HeightRange.y - _HeightRange.x, 0.001), 0.0, 1.0);
     float nz = noise(v_world.xz * 0.15) * 0.6 + noise(v_world.xz * 0.9) * 0.4;
-    vec3 c = _GrassColor.rgb * (0.85 + 0.3 * nz);
+    float broad = noise(v_world.xz * 0.02 + 41.0);
+    // Grass in two tones, lush in the hollows and dry on the rises, so a field is never one
+    // colour from end to end.
+    vec3 dry = _GrassColor.rgb * vec3(1.16, 1.07, 0.8);
+    vec3 c = mix(_GrassColor.rgb, dry, smoothstep(0.5, 0.85, broad + h * 0.4)) * (0.85 + 0.3 * nz);
     // Dirt in worn patches on the flats and along the foot of slopes.
     float patches = smoothstep(0.58, 0.72, noise(v_world.xz * 0.035 + 17.0));
     float foot = smoothstep(0.08, 0.16, slope) * (1.0 - smoothstep(0.2, 0.3, slope));
     float dirt = clamp(patches * (1.0 - smoothstep(0.1, 0.3, h)) + foot * 0.6, 0.0, 1.0);
     c = mix(c, _DirtColor.rgb * (0.9 + 0.2 * nz), dirt);
+    // Sand drifts over the low ground where the level asks for it (a desert, a shore).
+    if (_Layers.x > 0.0) {
+        float sand = clamp(_Layers.x * 1.5 - h * 1.2 + (broad - 0.5) * 0.6, 0.0, 1.0) * (1.0 - smoothstep(0.25, 0.4, slope));
+        vec3 sandC = _SandColor.rgb * (0.9 + 0.2 * noise(v_world.xz * 0.6 + 5.0)) * (0.94 + 0.12 * broad);
+        c = mix(c, sandC, sand);
+    }
+    // Rock on steep slopes, with strata.
     float rock = smoothstep(0.32, 0.4, slope + (nz - 0.5) * 0.1);
-    c = mix(c, _RockColor.rgb * (0.8 + 0.4 * nz), rock);
-    vec3 lit = litColor(c, n, v_world, v_shadow, 0.0);
+    vec3 rockC = _RockColor.rgb * (0.75 + 0.45 * nz) * (0.9 + 0.1 * sin(v_world.y * 3.0 + nz * 4.0));
+    c = mix(c, rockC, rock);
+    // Snow settles on the flats and thins out on steep rock; above the snow line it lies
+    // whatever the cover.
+    float snowCover = max(_Layers.y, smoothstep(_Layers.z, _Layers.z + 0.08, h + (nz - 0.5) * 0.06));
+    float snow = 0.0;
+    if (snowCover > 0.0) {
+        snow = clamp(snowCover * 1.3 - slope * 1.6 * (1.0 - 0.5 * snowCover) + (nz - 0.5) * 0.3, 0.0, 1.0);
+        c = mix(c, _SnowColor.rgb * (0.93 + 0.07 * nz), snow);
+    }
+    // Close up the ground gets a fine grain, so the near field is not a smear.
+    float d = length(v_world - u_cameraPos);
+    float near = 1.0 - smoothstep(12.0, 40.0, d);
+    if (near > 0.0) {
+        float fine = noise(v_world.xz * 3.3) * 0.6 + noise(v_world.xz * 7.9 + 3.0) * 0.4;
+        c *= 1.0 + near * (fine - 0.5) * 0.38;
+    }
+    vec3 lit = litColor(c, n, v_world, v_shadow, snow * 0.25);
     fragColor = vec4(applyFog(lit, v_world), 1.0);
 }
 #endif

@@ -1,5 +1,8 @@
-// The sky: ground, horizon and zenith colours blended by height, a sun disc with a soft
-// halo, and the horizon washed into the fog colour when fog is on so the distance melts in.
+// The sky: ground, horizon and zenith colours blended by height, a horizon haze that warms
+// toward a low sun, a sun disc with a soft halo, a layer of clouds (u_cloudCover 0 clear ..
+// 1 overcast) lit from the sun's side, and the horizon washed into the fog colour when fog is
+// on so the distance melts in. Everything follows the sun: a low sun gives a golden haze and
+// pink-lit clouds; below the horizon the clouds go dark grey against the night.
 in vec2 uv;
 uniform mat4 u_invViewProj;
 uniform vec3 u_cameraPos;
@@ -10,17 +13,60 @@ uniform vec3 u_fogColor;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
 uniform vec2 u_sunSizeFog;
+uniform float u_cloudCover;
 layout(location = 0) out vec4 fragColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float vnoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+float fbm(vec2 p) {
+    float v = 0.0, a = 0.5;
+    for (int i = 0; i < 4; i++) {
+        v += a * vnoise(p);
+        p = p * 2.03 + vec2(17.0, 9.0);
+        a *= 0.5;
+    }
+    return v;
+}
+
 void main() {
     vec4 far = u_invViewProj * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.6))
-                      : mix(u_skyHorizon, u_skyGround, clamp(-y * 6.0, 0.0, 1.0));
-    float cosSun = dot(dir, normalize(u_toSun));
+    vec3 sunDir = normalize(u_toSun);
+    float sunUp = sunDir.y;
+    float day = smoothstep(-0.1, 0.15, sunUp);
+    float low = day * (1.0 - smoothstep(0.1, 0.45, sunUp));  // sunrise and sunset
+    float cosSun = dot(dir, sunDir);
+    // Haze: the horizon band, warmed and brightened on the sun's side when it is low.
+    vec3 horizon = mix(u_skyHorizon, u_skyHorizon * vec3(1.25, 0.95, 0.75) + vec3(0.08, 0.03, 0.0),
+                       low * smoothstep(-0.2, 1.0, cosSun));
+    vec3 c = y >= 0.0 ? mix(horizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.55))
+                      : mix(horizon, u_skyGround, clamp(-y * 6.0, 0.0, 1.0));
+    c += horizon * 0.18 * (1.0 - smoothstep(0.0, 0.12, abs(y))) * day;
     float angle = acos(clamp(cosSun, -1.0, 1.0));
-    float disc = 1.0 - smoothstep(u_sunSizeFog.x * 0.85, u_sunSizeFog.x, angle);
-    float halo = pow(max(cosSun, 0.0), 64.0) * 0.35;
+    float disc = (1.0 - smoothstep(u_sunSizeFog.x * 0.85, u_sunSizeFog.x, angle)) * step(-0.02, sunUp);
+    float halo = pow(max(cosSun, 0.0), 64.0) * 0.35 + pow(max(cosSun, 0.0), 6.0) * 0.12 * day;
+    // Clouds on a layer overhead, thinning toward the horizon where they would stretch.
+    if (y > 0.0 && u_cloudCover > 0.0) {
+        vec2 p = dir.xz / (y + 0.12) * 1.6 + u_cameraPos.xz * 0.002;
+        float d = fbm(p) * 0.75 + fbm(p * 3.1 + 5.0) * 0.25;
+        float lo = 0.68 - 0.5 * u_cloudCover;
+        float cover = smoothstep(lo, lo + 0.2, d);
+        cover *= smoothstep(0.0, 0.18, y);
+        float thick = smoothstep(0.5, 0.95, d);
+        // Clouds are lit as brightly as the sky round them: white by day, grey by night.
+        float skyLight = clamp(dot(u_skyHorizon, vec3(0.3, 0.59, 0.11)) * 1.4, 0.06, 1.0);
+        vec3 lit = mix(vec3(1.0), u_sunColor * vec3(1.1, 0.8, 0.7), low) * skyLight;
+        vec3 shade = mix(u_skyHorizon, vec3(0.55, 0.57, 0.6) * skyLight, 0.6);
+        vec3 cloud = mix(lit, shade, thick * 0.45) + u_sunColor * pow(max(cosSun, 0.0), 12.0) * 0.25 * day * skyLight;
+        c = mix(c, cloud, cover * 0.9);
+        disc *= 1.0 - cover;
+        halo *= 1.0 - 0.7 * cover;
+    }
     c += u_sunColor * (disc + halo);
     if (u_sunSizeFog.y > 0.5) c = mix(c, u_fogColor, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
     fragColor = vec4(c, 1.0);

@@ -28,7 +28,8 @@ void RenderSettings::describe(Describe<RenderSettings>& d) {
         .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
         .field("skyGroundColor", &RenderSettings::skyGroundColor)
         .field("sun", &RenderSettings::sun)
-        .field("sunSize", &RenderSettings::sunSize);
+        .field("sunSize", &RenderSettings::sunSize)
+        .field("cloudCover", &RenderSettings::cloudCover);
 }
 
 }  // namespace engine

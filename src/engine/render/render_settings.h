@@ -21,8 +21,9 @@ public:
     glm::vec4 skyTopColor{0.22f, 0.42f, 0.75f, 1.f};
     glm::vec4 skyHorizonColor{0.7f, 0.8f, 0.9f, 1.f};
     glm::vec4 skyGroundColor{0.35f, 0.33f, 0.3f, 1.f};
-    Ref<Light> sun;         // the light the sky's sun disc follows; the first light when unset
-    float sunSize = 0.03f;  // radius of the disc, in radians
+    Ref<Light> sun;           // the light the sky's sun disc follows; the first light when unset
+    float sunSize = 0.03f;    // radius of the disc, in radians
+    float cloudCover = 0.4f;  // 0 a clear sky .. 1 overcast
 
     // The active scene's settings, or nullptr.
     static RenderSettings* current();

@@ -239,6 +239,7 @@ void RenderSystem::drawSky(Camera& camera) {
     setVec3(s, "u_toSun", toSun);
     setVec3(s, "u_sunColor", sun ? glm::vec3(sun->color) * std::max(1.f, sun->intensity) : glm::vec3(1.f));
     setVec2(s, "u_sunSizeFog", glm::vec2(rs.sunSize, rs.fog ? 1.f : 0.f));
+    if (int u = s.uniform("u_cloudCover"); u >= 0) glUniform1f(u, rs.cloudCover);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

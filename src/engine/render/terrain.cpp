@@ -103,6 +103,9 @@ Material* Terrain::drawMaterial() {
     material->setColor("_GrassColor", grassColor);
     material->setColor("_DirtColor", dirtColor);
     material->setColor("_RockColor", rockColor);
+    material->setColor("_SandColor", sandColor);
+    material->setColor("_SnowColor", snowColor);
+    material->setVector("_Layers", glm::vec4(sandAmount, snowAmount, snowLine, 0.f));
     glm::vec3 o = transform().position();
     material->setVector("_HeightRange", glm::vec4(o.y, o.y + size.y, 0, 0));
     return material.get();
@@ -125,6 +128,11 @@ void Terrain::describe(Describe<Terrain>& d) {
         .field("grassColor", &Terrain::grassColor)
         .field("dirtColor", &Terrain::dirtColor)
         .field("rockColor", &Terrain::rockColor)
+        .field("sandColor", &Terrain::sandColor)
+        .field("snowColor", &Terrain::snowColor)
+        .field("sandAmount", &Terrain::sandAmount)
+        .field("snowAmount", &Terrain::snowAmount)
+        .field("snowLine", &Terrain::snowLine)
         .field("material", &Terrain::material);
     hill("seed", &HillParams::seed);
     hill("hills", &HillParams::hills);

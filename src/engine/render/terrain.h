@@ -20,6 +20,11 @@ public:
     glm::vec4 grassColor{0.32f, 0.46f, 0.2f, 1.f};
     glm::vec4 dirtColor{0.5f, 0.42f, 0.3f, 1.f};
     glm::vec4 rockColor{0.43f, 0.41f, 0.38f, 1.f};
+    glm::vec4 sandColor{0.78f, 0.69f, 0.5f, 1.f};
+    glm::vec4 snowColor{0.92f, 0.94f, 0.97f, 1.f};
+    float sandAmount = 0.f;              // 0 none .. 1 sand over all the low ground (desert, shore)
+    float snowAmount = 0.f;              // 0 none .. 1 snow over everything but steep rock (winter)
+    float snowLine = 2.f;                // normalised height above which snow lies anyway; above 1: none
     std::shared_ptr<Material> material;  // "Terrain" shader when unset
 
     // The height field as configured (rebuilt when fields changed).
