@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "frontend/loading_bar_manager.h"
 #include "frontend/menu_sprites.h"
+#include "frontend/quality_manager.h"
 #include "interface/play_easy_ui_tween.h"
 #include "interface/play_ui_anim.h"
 #include "mission/game_manager.h"
@@ -326,8 +327,8 @@ engine::Task MainMenuController::weaponSelection_Enum() {
 // Start-up and counters.
 
 void MainMenuController::Start_MainMenu() {
-    // The menu draws at 720 lines; the quality manager owns the render resolution.
-    callByName("QualityManager", "SetScreenResolution", engine::json::array({kMenuLines}));
+    // The menu draws at 720 lines, through the one resolution routine every screen uses.
+    SetScreenResolution(kMenuLines);
     LevelsUnlocked = progress::get(progress::keys::LevelsUnlocked, progress::LevelsUnlockedInMenu);
     graphicsQuality = progress::get(progress::keys::Graphics, 1);
     engine::log::info("hmmmmmm");
@@ -481,7 +482,9 @@ void MainMenuController::describe(engine::Describe<MainMenuController>& d) {
         .method("RatePanel_NotNow", &M::RatePanel_NotNow)
         .method("_RatePanelRate", &M::_RatePanelRate)
         .method("OnClick_BuyWeaponButtonFromHint", &M::OnClick_BuyWeaponButtonFromHint)
-        .method("OpenHand_Anim", &M::OpenHand_Anim);
+        .method("OpenHand_Anim", &M::OpenHand_Anim)
+        .method("LowQ", &M::LowQ)
+        .method("HighQ", &M::HighQ);
 }
 
 }  // namespace game

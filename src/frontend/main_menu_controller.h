@@ -126,6 +126,9 @@ public:
     void OnClick_BuyWeaponButtonFromHint();
     void OpenHand_Anim();
     engine::Task _RatePanelClose();
+    // The graphics-quality buttons of the settings panel.
+    void LowQ();
+    void HighQ();
 
     static void describe(engine::Describe<MainMenuController>& d);
 

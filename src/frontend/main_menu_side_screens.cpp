@@ -7,6 +7,7 @@
 #include "engine/data/registry.h"
 #include "engine/ui/button.h"
 #include "frontend/main_menu_controller.h"
+#include "frontend/quality_manager.h"
 #include "interface/play_easy_ui_tween.h"
 #include "mission/game_manager.h"
 #include "platform/tween/tween.h"
@@ -82,6 +83,16 @@ void MainMenuController::_RatePanelRate() {
 
 void MainMenuController::Settings() {
     if (SettingsPanel) toggleUITweenOf(*SettingsPanel, "MainMenuController");
+}
+
+void MainMenuController::LowQ() {
+    graphicsQuality = 0;
+    chooseGraphicsQuality(0, lowQ.get(), highQ.get());
+}
+
+void MainMenuController::HighQ() {
+    graphicsQuality = 1;
+    chooseGraphicsQuality(1, lowQ.get(), highQ.get());
 }
 
 void MainMenuController::Rate() {

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "frontend/exit_dialog.h"
 #include "frontend/menu_fixture.h"
+#include "frontend/quality_manager.h"
 #include "progress/progress.h"
 
 namespace menutest {
@@ -232,6 +233,29 @@ TEST_F(SideScreens, TheBackKeyAsksToLeaveAndNoPutsBackTheTimeScaleItFound) {
     seconds(1);
     ASSERT_TRUE(press("ExitDialog/ExitPanel/Window/Yes"));
     EXPECT_TRUE(quitRequested());
+}
+
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+
+TEST_F(MenuTest, TheSettingsPanelsQualityButtonsStoreTheChoice) {
+    settledMainMenu();
+    ASSERT_NE(game::QualityManager::instance.get(), nullptr) << "the menu scene carries the quality manager";
+    ASSERT_TRUE(at("MainMenuPanel/Buttons/Settings")->getComponent<ui::Button>()->click());
+    seconds(1);
+    auto* low = at("SideScreens/SettingsPanel/Window/LowQ")->getComponent<ui::Button>();
+    auto* high = at("SideScreens/SettingsPanel/Window/HighQ")->getComponent<ui::Button>();
+    ASSERT_TRUE(low->click());
+    EXPECT_EQ(Prefs::getInt("Graphics", -1), 0);
+    EXPECT_FALSE(low->interactable);
+    EXPECT_TRUE(high->interactable);
+    ASSERT_TRUE(high->click());
+    EXPECT_EQ(Prefs::getInt("Graphics", -1), 1);
+    EXPECT_TRUE(low->interactable);
+    EXPECT_FALSE(high->interactable);
 }
 
 }  // namespace
