@@ -26,6 +26,11 @@ bool isSensor(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
+// Scenery that has never moved: a static collider that is not a trigger.
+bool isStandingScenery(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) != 0 && !isSensor(o);
+}
+
 // Which pairs the broadphase hands on: layers from the project's collision matrix, and two
 // pieces of scenery (static or kinematic, neither a trigger) never touch.
 struct LayerFilter : btOverlapFilterCallback {
@@ -36,7 +41,10 @@ struct LayerFilter : btOverlapFilterCallback {
         int la = a->getUserIndex(), lb = b->getUserIndex();
         if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && !ProjectSettings::get().layersCollide(la, lb))
             return false;
-        if (isSensor(a) || isSensor(b)) return true;
+        // A trigger notices what moves into it (bodies, controllers, moved scenery, other
+        // triggers), never the standing scenery it was placed over: a soldier's vision volume
+        // over the terrain would otherwise test hundreds of ground triangles every step.
+        if (isSensor(a) || isSensor(b)) return !isStandingScenery(a) && !isStandingScenery(b);
         return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
     }
 };

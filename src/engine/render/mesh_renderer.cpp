@@ -1,6 +1,39 @@
 #include "engine/render/mesh_renderer.h"
 
 namespace engine {
+namespace {
+std::vector<MeshRenderer*>& enabledList() {
+    static auto* list = new std::vector<MeshRenderer*>;
+    return *list;
+}
+}  // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() {
+    return enabledList();
+}
+
+void MeshRenderer::onEnable() {
+    if (listIndex_ >= 0) return;
+    auto& list = enabledList();
+    listIndex_ = int(list.size());
+    list.push_back(this);
+}
+
+// Swap-and-pop: shells and bullets come and go by the hundred.
+void MeshRenderer::onDisable() {
+    if (listIndex_ < 0) return;
+    auto& list = enabledList();
+    MeshRenderer* last = list.back();
+    list[size_t(listIndex_)] = last;
+    last->listIndex_ = listIndex_;
+    list.pop_back();
+    listIndex_ = -1;
+}
+
+// A renderer removed without being disabled first must not stay on the list.
+MeshRenderer::~MeshRenderer() {
+    onDisable();
+}
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
     return materials_.empty() ? nullptr : materials_.front();

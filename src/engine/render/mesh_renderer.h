@@ -33,11 +33,19 @@ public:
     Material* material();
     std::vector<Material*> materials();
 
+    // Every enabled renderer in an active object, in no particular order: what the renderer
+    // walks each frame instead of the whole scene.
+    static const std::vector<MeshRenderer*>& enabledRenderers();
+    void onEnable() override;
+    void onDisable() override;
+    ~MeshRenderer() override;
+
     static void describe(Describe<MeshRenderer>& d);
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> instanced_;
+    int listIndex_ = -1;  // place in enabledRenderers(), -1 when not on it
 };
 
 }  // namespace engine

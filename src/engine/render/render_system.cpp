@@ -130,40 +130,106 @@ void RenderSystem::blit(Texture* source, RenderTexture* destination, Material* m
     glDepthMask(GL_TRUE);
 }
 
-void RenderSystem::setCommonUniforms(Shader& s, const glm::mat4& model) {
-    const RenderSettings& rs = RenderSettings::effective();
-    setMat4(s, "u_model", model);
-    setMat4(s, "u_viewProj", viewProj_);
-    int nm = s.uniform("u_normalMatrix");
-    if (nm >= 0) {
-        glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix3fv(nm, 1, GL_FALSE, glm::value_ptr(n));
+namespace {
+// The six planes of a view-projection's frustum (Gribb and Hartmann), normals pointing in.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
     }
-    setVec3(s, "u_cameraPos", cameraPos_);
-    Light* light = Light::main();
+    // False only when the box lies wholly outside one plane (a box may pass near corners).
+    bool overlaps(const glm::vec3& lo, const glm::vec3& hi) const {
+        for (const glm::vec4& p : planes) {
+            glm::vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+// The world box of a local box under a matrix (Arvo: centre and extents).
+void worldBox(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& outLo,
+              glm::vec3& outHi) {
+    glm::vec3 c = glm::vec3(m * glm::vec4((lo + hi) * 0.5f, 1.f));
+    glm::vec3 e = (hi - lo) * 0.5f;
+    glm::mat3 a(m);
+    glm::vec3 we = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
+    outLo = c - we;
+    outHi = c + we;
+}
+
+float distanceToBox(const glm::vec3& p, const glm::vec3& lo, const glm::vec3& hi) {
+    return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
+}
+}  // namespace
+
+void RenderSystem::gatherFrame() {
+    light_ = Light::main();
+    settings_ = &RenderSettings::effective();
+    frameObjects_.clear();
+    for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+        if (r->destroyed() || r->sharedMaterials().empty()) continue;
+        auto* f = r->getComponent<MeshFilter>();
+        if (!f || !f->mesh) continue;
+        FrameObject o{r, f->mesh.get(), r->transform().localToWorld(), {}, {}, r->gameObject().layer()};
+        worldBox(o.model, o.mesh->boundsMin, o.mesh->boundsMax, o.boxMin, o.boxMax);
+        frameObjects_.push_back(o);
+    }
+    frameTerrains_.clear();
+    for (auto* t : findObjectsOfType<Terrain>())
+        if (t->isActiveAndEnabled()) frameTerrains_.push_back(t);
+    frameParticles_.clear();
+    for (auto* p : findObjectsOfType<ParticleSystem>())
+        if (p->isActiveAndEnabled()) frameParticles_.push_back(p);
+}
+
+// What stays the same for every draw of a camera pass, set once per program and pass.
+void RenderSystem::setPassUniforms(Shader& s) {
+    if (s.passStamp == passStamp_) return;
+    s.passStamp = passStamp_;
+    const EngineUniforms& u = s.engineUniforms();
+    const RenderSettings& rs = *settings_;
+    Light* light = light_;
     glm::vec3 dir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
     glm::vec3 col = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.f);
-    setVec3(s, "u_lightDir", dir);
-    setVec3(s, "u_lightColor", col);
-    setVec3(s, "u_ambientSky", glm::vec3(rs.ambientLight));
-    setVec3(s, "u_ambientGround", glm::vec3(rs.ambientGroundColor));
-    setVec3(s, "u_fogParams", glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.f : 0.f));
-    setVec3(s, "u_fogColor", glm::vec3(rs.fogColor));
-    setMat4(s, "u_lightViewProj", lightViewProj_);
-    setVec2(s, "u_shadowParams",
-            glm::vec2(shadowsOn_ && light ? light->shadowStrength : 0.f, 1.f / float(shadowSize_)));
-    int sm = s.uniform("u_shadowMap");
-    if (sm >= 0) {
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : Texture2D::white()->glTexture());
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1i(sm, kShadowUnit);
+    auto vec3 = [](int loc, const glm::vec3& v) {
+        if (loc >= 0) glUniform3fv(loc, 1, glm::value_ptr(v));
+    };
+    if (u.viewProj >= 0) glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    vec3(u.cameraPos, cameraPos_);
+    vec3(u.lightDir, dir);
+    vec3(u.lightColor, col);
+    vec3(u.ambientSky, glm::vec3(rs.ambientLight));
+    vec3(u.ambientGround, glm::vec3(rs.ambientGroundColor));
+    vec3(u.fogParams, glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.f : 0.f));
+    vec3(u.fogColor, glm::vec3(rs.fogColor));
+    if (u.lightViewProj >= 0)
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    if (u.shadowParams >= 0)
+        glUniform2f(u.shadowParams, shadowsOn_ && light ? light->shadowStrength : 0.f,
+                    1.f / float(shadowSize_));
+    if (u.shadowMap >= 0) glUniform1i(u.shadowMap, kShadowUnit);
+}
+
+void RenderSystem::setObjectUniforms(Shader& s, const glm::mat4& model, bool receiveShadows) {
+    const EngineUniforms& u = s.engineUniforms();
+    if (u.model >= 0) glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    if (u.normalMatrix >= 0) {
+        glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
     }
+    if (u.receiveShadows >= 0) glUniform1f(u.receiveShadows, receiveShadows ? 1.f : 0.f);
 }
 
 void RenderSystem::renderShadows() {
     shadowsOn_ = false;
-    Light* light = Light::main();
+    Light* light = light_;
     Camera* cam = Camera::main();
     if (!light || !light->shadows || !cam) return;
     if (!shadowShader_) shadowShader_ = Shader::find("Hidden/ShadowCaster");
@@ -211,12 +277,16 @@ void RenderSystem::renderShadows() {
     Shader& s = *shadowShader_;
     glUseProgram(s.program());
     setMat4(s, "u_lightViewProj", lightViewProj_);
-    for (auto* r : findObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->castShadows) continue;
-        auto* f = r->getComponent<MeshFilter>();
-        if (!f || !f->mesh) continue;
-        setMat4(s, "u_model", r->transform().localToWorld());
-        for (size_t i = 0; i < f->mesh->submeshes.size(); i++) f->mesh->draw(i);
+    // Only what lies inside the light's box can write to the map.
+    Frustum box(lightViewProj_);
+    for (const FrameObject& o : frameObjects_) {
+        if (!o.renderer->castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
+        glUniformMatrix4fv(s.engineUniforms().model, 1, GL_FALSE, glm::value_ptr(o.model));
+        for (size_t i = 0; i < o.mesh->submeshes.size(); i++) {
+            o.mesh->draw(i);
+            stats_.shadowDrawCalls++;
+            stats_.triangles += long(o.mesh->submeshes[i].size() / 3);
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsOn_ = true;
@@ -225,7 +295,7 @@ void RenderSystem::renderShadows() {
 void RenderSystem::drawSky(Camera& camera) {
     if (!skyMaterial_) skyMaterial_ = Material::create("Hidden/Sky");
     if (!skyMaterial_->shader() || !skyMaterial_->shader()->program()) return;
-    const RenderSettings& rs = RenderSettings::effective();
+    const RenderSettings& rs = *settings_;
     skyMaterial_->bind();
     Shader& s = *skyMaterial_->shader();
     setMat4(s, "u_invViewProj", glm::inverse(viewProj_));
@@ -234,7 +304,7 @@ void RenderSystem::drawSky(Camera& camera) {
     setVec3(s, "u_skyHorizon", glm::vec3(rs.skyHorizonColor));
     setVec3(s, "u_skyGround", glm::vec3(rs.skyGroundColor));
     setVec3(s, "u_fogColor", glm::vec3(rs.fogColor));
-    Light* sun = rs.sun ? rs.sun.get() : Light::main();
+    Light* sun = rs.sun ? rs.sun.get() : light_;
     glm::vec3 toSun = sun ? -sun->direction() : glm::normalize(glm::vec3(-0.3f, 0.6f, 0.7f));
     setVec3(s, "u_toSun", toSun);
     setVec3(s, "u_sunColor", sun ? glm::vec3(sun->color) * std::max(1.f, sun->intensity) : glm::vec3(1.f));
@@ -279,31 +349,64 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
     glDisable(GL_BLEND);
 
-    for (auto* r : findObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !camera.seesLayer(r->gameObject().layer())) continue;
-        auto* f = r->getComponent<MeshFilter>();
-        if (!f || !f->mesh) continue;
-        auto& mats = r->sharedMaterials();
-        if (mats.empty()) continue;
-        glm::mat4 model = r->transform().localToWorld();
-        for (size_t i = 0; i < f->mesh->submeshes.size(); i++) {
-            Material* m = mats[std::min(i, mats.size() - 1)].get();
-            if (!m || !m->bind()) continue;
-            setCommonUniforms(*m->shader(), model);
-            int rs = m->shader()->uniform("u_receiveShadows");
-            if (rs >= 0) glUniform1f(rs, r->receiveShadows ? 1.f : 0.f);
-            f->mesh->draw(i);
+    passStamp_++;
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : Texture2D::white()->glTexture());
+    glActiveTexture(GL_TEXTURE0);
+
+    // Cull by the camera's frustum (its far plane included) and by fog: past the fog's end a
+    // surface is the fog colour and nothing else, so it need not be drawn.
+    Frustum frustum(viewProj_);
+    const RenderSettings& rs = *settings_;
+    float fogEnd = rs.fog ? std::max(rs.fogEndDistance, rs.fogStartDistance) : -1.f;
+    drawItems_.clear();
+    for (uint32_t i = 0; i < frameObjects_.size(); i++) {
+        const FrameObject& o = frameObjects_[i];
+        if (!camera.seesLayer(o.layer)) continue;
+        if (!frustum.overlaps(o.boxMin, o.boxMax) ||
+            (fogEnd > 0.f && distanceToBox(cameraPos_, o.boxMin, o.boxMax) > fogEnd)) {
+            stats_.culled++;
+            continue;
+        }
+        auto& mats = o.renderer->sharedMaterials();
+        for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
+            Material* m = mats[std::min(sm, mats.size() - 1)].get();
+            if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
+            drawItems_.push_back({m->shader().get(), m, o.mesh, uint32_t(sm), i});
         }
     }
-    for (auto* t : findObjectsOfType<Terrain>()) {
-        if (!t->isActiveAndEnabled() || !camera.seesLayer(t->gameObject().layer())) continue;
+    std::sort(drawItems_.begin(), drawItems_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.object < b.object;
+    });
+    Material* bound = nullptr;
+    bool usable = false;
+    for (const DrawItem& d : drawItems_) {
+        if (d.material != bound) {
+            bound = d.material;
+            usable = d.material->bind();
+            stats_.materialBinds++;
+            if (usable) setPassUniforms(*d.shader);
+        }
+        if (!usable) continue;
+        const FrameObject& o = frameObjects_[d.object];
+        setObjectUniforms(*d.shader, o.model, o.renderer->receiveShadows);
+        d.mesh->draw(d.submesh);
+        stats_.drawCalls++;
+        stats_.triangles += long(d.mesh->submeshes[d.submesh].size() / 3);
+    }
+    for (auto* t : frameTerrains_) {
+        if (!camera.seesLayer(t->gameObject().layer())) continue;
         Material* m = t->drawMaterial();
         Mesh* mesh = t->mesh();
         if (!m->bind()) continue;
-        setCommonUniforms(*m->shader(), glm::translate(glm::mat4(1), t->transform().position()));
-        int rs = m->shader()->uniform("u_receiveShadows");
-        if (rs >= 0) glUniform1f(rs, 1.f);
+        setPassUniforms(*m->shader());
+        setObjectUniforms(*m->shader(), glm::translate(glm::mat4(1), t->transform().position()), true);
         mesh->draw(0);
+        stats_.drawCalls++;
+        stats_.triangles += long(mesh->submeshes[0].size() / 3);
     }
 
     if (camera.clearFlags == CameraClearFlags::Skybox) {
@@ -314,20 +417,20 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     }
 
     // Particles last: blended, depth-tested but not written.
-    std::vector<float> verts;
+    std::vector<float>& verts = particleVerts_;
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    for (auto* p : findObjectsOfType<ParticleSystem>()) {
-        if (!p->isActiveAndEnabled() || p->particleCount() == 0 || !camera.seesLayer(p->gameObject().layer()))
-            continue;
+    for (auto* p : frameParticles_) {
+        if (p->particleCount() == 0 || !camera.seesLayer(p->gameObject().layer())) continue;
         verts.clear();
         p->buildQuads(camera, verts);
         size_t quads = verts.size() / 36;
         if (!quads) continue;
         Material* m = p->drawMaterial();
         if (!m->bind()) continue;
-        setCommonUniforms(*m->shader(), glm::mat4(1));
+        setPassUniforms(*m->shader());
+        setObjectUniforms(*m->shader(), glm::mat4(1), true);
         if (p->blend == ParticleBlend::Additive)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
@@ -353,7 +456,8 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
         if (particleIndexCount_ < quads * 6) {
-            std::vector<uint32_t> idx;
+            std::vector<uint32_t>& idx = particleIndices_;
+            idx.clear();
             idx.reserve(quads * 6);
             for (uint32_t q = 0; q < quads; q++)
                 idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
@@ -362,6 +466,8 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
             particleIndexCount_ = quads * 6;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+        stats_.drawCalls++;
+        stats_.triangles += long(quads * 2);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -424,6 +530,8 @@ void RenderSystem::render() {
         sceneTarget_ = std::make_shared<RenderTexture>(size.x, size.y);
     }
     unsigned target = direct ? 0 : sceneTarget_->framebuffer();
+    stats_ = Stats{};
+    gatherFrame();
     renderShadows();
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, size.x, size.y);

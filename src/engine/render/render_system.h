@@ -6,6 +6,7 @@
 // (their System has a higher order) into the default framebuffer.
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/material.h"
@@ -13,7 +14,13 @@
 
 namespace engine {
 class Camera;
-}
+class Light;
+class Mesh;
+class MeshRenderer;
+class RenderSettings;
+class Terrain;
+class ParticleSystem;
+}  // namespace engine
 
 namespace engine::render {
 
@@ -30,17 +37,44 @@ public:
     // the screen's and no image effect on) instead of through the scene image.
     bool drewDirectToScreen() const { return directToScreen_; }
 
+    // What the last frame submitted: draw calls (shadow pass included), triangles, and the
+    // renderers left out by culling (per camera pass).
+    struct Stats {
+        int drawCalls = 0, shadowDrawCalls = 0, culled = 0, materialBinds = 0;
+        long triangles = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
     void blit(Texture* source, RenderTexture* destination, Material* material);
     // Drops every GL object (before the context goes away).
     void releaseGl();
 
 private:
+    // One renderer as this frame sees it: its world matrix and world box, worked out once
+    // a frame for the shadow pass and every camera.
+    struct FrameObject {
+        MeshRenderer* renderer;
+        Mesh* mesh;
+        glm::mat4 model;
+        glm::vec3 boxMin, boxMax;
+        int layer;
+    };
+    // One submesh to draw, sorted by shader, material and mesh so state changes are few.
+    struct DrawItem {
+        Shader* shader;
+        Material* material;
+        Mesh* mesh;
+        uint32_t submesh;
+        uint32_t object;  // index into frameObjects_
+    };
+    void gatherFrame();
+    void setPassUniforms(Shader& shader);
+    void setObjectUniforms(Shader& shader, const glm::mat4& model, bool receiveShadows);
     void renderShadows();
     void renderCamera(Camera& camera, unsigned targetFramebuffer, glm::ivec2 targetSize);
     static bool screenHasDepth();
     void drawScene(Camera& camera, unsigned framebuffer, glm::ivec4 viewport, glm::ivec2 targetSize);
     void drawSky(Camera& camera);
-    void setCommonUniforms(Shader& shader, const glm::mat4& model);
     void fullScreenQuad();
 
     std::shared_ptr<RenderTexture> sceneTarget_;
@@ -54,6 +88,18 @@ private:
     glm::mat4 lightViewProj_{1.f};
     glm::mat4 viewProj_{1.f};
     glm::vec3 cameraPos_{0.f};
+    // Per-frame state, found once a frame rather than once a draw.
+    Light* light_ = nullptr;
+    const RenderSettings* settings_ = nullptr;
+    uint64_t passStamp_ = 0;
+    Stats stats_;
+    // Reused every frame, so the frame loop allocates nothing once they have grown.
+    std::vector<FrameObject> frameObjects_;
+    std::vector<DrawItem> drawItems_;
+    std::vector<Terrain*> frameTerrains_;
+    std::vector<ParticleSystem*> frameParticles_;
+    std::vector<float> particleVerts_;
+    std::vector<uint32_t> particleIndices_;
     std::shared_ptr<Material> copyMaterial_, skyMaterial_;
     std::shared_ptr<Shader> shadowShader_;
 };

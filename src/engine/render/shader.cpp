@@ -138,6 +138,8 @@ void Shader::releaseAll() {
         s->built_ = false;
         s->program_ = 0;
         s->uniforms_.clear();
+        s->engineLooked_ = false;
+        s->passStamp = 0;
     }
 }
 
@@ -194,6 +196,28 @@ GLuint render::buildProgram(const std::string& vertexSource, const std::string& 
         return 0;
     }
     return p;
+}
+
+const EngineUniforms& Shader::engineUniforms() {
+    if (engineLooked_ && built_) return engine_;
+    unsigned p = program();
+    engineLooked_ = true;
+    auto at = [p](const char* n) { return p ? glGetUniformLocation(p, n) : -1; };
+    engine_.model = at("u_model");
+    engine_.viewProj = at("u_viewProj");
+    engine_.normalMatrix = at("u_normalMatrix");
+    engine_.cameraPos = at("u_cameraPos");
+    engine_.lightDir = at("u_lightDir");
+    engine_.lightColor = at("u_lightColor");
+    engine_.ambientSky = at("u_ambientSky");
+    engine_.ambientGround = at("u_ambientGround");
+    engine_.fogParams = at("u_fogParams");
+    engine_.fogColor = at("u_fogColor");
+    engine_.lightViewProj = at("u_lightViewProj");
+    engine_.shadowParams = at("u_shadowParams");
+    engine_.shadowMap = at("u_shadowMap");
+    engine_.receiveShadows = at("u_receiveShadows");
+    return engine_;
 }
 
 int Shader::uniform(const std::string& name) {

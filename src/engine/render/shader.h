@@ -6,6 +6,7 @@
 // Every source is written in the subset shared by GLSL 3.30 core and GLSL ES 3.00 and is
 // compiled with "#version 330 core" on desktops and "#version 300 es" (plus precision) on
 // phones.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,14 @@
 namespace engine {
 
 enum class ShaderPropertyType { Float, Vector, Texture };
+
+// Locations of the uniforms the renderer sets on lit shaders, looked up once per program
+// instead of by name on every draw (-1: the shader does not use it).
+struct EngineUniforms {
+    int model = -1, viewProj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1, lightColor = -1;
+    int ambientSky = -1, ambientGround = -1, fogParams = -1, fogColor = -1, lightViewProj = -1;
+    int shadowParams = -1, shadowMap = -1, receiveShadows = -1;
+};
 
 class Shader {
 public:
@@ -39,6 +48,9 @@ public:
     // GL side (valid only with a context).
     unsigned program();  // 0 when it failed to build
     int uniform(const std::string& name);
+    const EngineUniforms& engineUniforms();
+    // The renderer's mark of the last pass that set this program's per-pass uniforms.
+    uint64_t passStamp = 0;
     const std::string& buildError() const { return error_; }
 
     Shader(std::string name, std::string source);
@@ -51,6 +63,8 @@ private:
     bool built_ = false;
     unsigned program_ = 0;
     std::map<std::string, int> uniforms_;
+    EngineUniforms engine_;
+    bool engineLooked_ = false;
 };
 
 // A valid shader name: folders and file stems of letters, digits, '_', '-', '.', ' ';

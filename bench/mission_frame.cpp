@@ -1,0 +1,165 @@
+// A mission frame on the real scenes: each mission of the build list that exists is loaded,
+// its opening objective closed as the player would, and then frames are timed with the scope
+// down and up. Offscreen at 1280x720 (the whole frame: logic, physics, the draw and the
+// finished picture), and headless (logic and physics alone). Counters: draw calls (the
+// shadow pass included), triangles, renderers culled, and the main thread's share of the
+// wall time (its processor time per frame over the frame's time: the rest is the software
+// rasteriser's threads and waiting).
+//
+//   build/bench_mission_frame                      every mission, both back ends
+//   build/bench_mission_frame --benchmark_filter=offscreen/mission02
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/scene_loader.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_display.h"
+#include "mission/game_manager.h"
+#include "weapons/gun.h"
+
+using namespace engine;
+
+namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::unique_ptr<Display> theDisplay;
+
+Display* offscreen(std::string& error) {
+    static std::string why;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        Options o;
+        o.backend = Backend::Offscreen;
+        o.screenWidth = 1280;
+        o.screenHeight = 720;
+        theDisplay = render::createDisplay(o, why);
+    }
+    error = why;
+    return theDisplay.get();
+}
+
+void setUpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    log::setEcho(false);
+    char tmpl[] = "/tmp/longshot-bench-XXXXXX";
+    static std::string dir = mkdtemp(tmpl);
+    Prefs::open(dir);
+    Screen::setSize(1280, 720);
+    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
+}
+
+// Loads the mission, plays its opening and closes the objective; with `scoped` the rifle in
+// hand opens its scope and the view settles through it.
+bool openMission(const std::string& scene, bool scoped, Display* display, std::string& error) {
+    World::get().reset();
+    Time::setTimeScale(1);
+    Random::seed(7);
+    if (!SceneManager::loadSceneNow(scene, &error)) return false;
+    auto frame = [display] {
+        World::get().frame(1.0 / 60);
+        if (display) display->present();
+    };
+    for (int i = 0; i < 90; i++) frame();
+    if (auto* gm = findObjectOfType<game::GameManager>()) gm->CameraCutEnd();
+    for (int i = 0; i < 60; i++) frame();
+    if (scoped) {
+        for (auto* gun : findObjectsOfType<game::Gun>())
+            if (gun->isActiveAndEnabled()) gun->Zoom();
+        for (int i = 0; i < 90; i++) frame();
+    }
+    return true;
+}
+
+void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, bool scoped) {
+    setUpOnce();
+    std::string error;
+    Display* display = nullptr;
+    if (!withDisplay && theDisplay) {
+        World::get().reset();
+        theDisplay.reset();  // headless: no GL context, so the renderer draws nothing
+    }
+    if (withDisplay && !(display = offscreen(error))) {
+        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+        return;
+    }
+    if (!openMission(scene, scoped, display, error)) {
+        state.SkipWithError(("cannot load " + scene + ": " + error).c_str());
+        return;
+    }
+    double cpu = 0;
+    long draws = 0, shadowDraws = 0, triangles = 0, culled = 0;
+    auto wallStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        double c0 = threadSeconds();
+        World::get().frame(1.0 / 60);
+        if (display) display->present();  // glFinish: the frame is really drawn
+        cpu += threadSeconds() - c0;
+        const auto& s = render::RenderSystem::get().stats();
+        draws += s.drawCalls;
+        shadowDraws += s.shadowDrawCalls;
+        triangles += s.triangles;
+        culled += s.culled;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["main_ms"] = cpu / n * 1e3;
+    state.counters["main_share"] = wall > 0 ? cpu / wall : 0;
+    if (display) {
+        state.counters["draws"] = double(draws) / n;
+        state.counters["shadow_draws"] = double(shadowDraws) / n;
+        state.counters["triangles"] = double(triangles) / n;
+        state.counters["culled"] = double(culled) / n;
+    }
+    World::get().reset();
+}
+
+std::vector<std::string> missions() {
+    std::vector<std::string> out;
+    for (int level = 1; level <= 15; level++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "mission%02d", level);
+        if (std::filesystem::exists(std::string(LONGSHOT_SOURCE_DATA_DIR) + "/scenes/" + name + ".json"))
+            out.push_back(name);
+    }
+    return out;
+}
+
+// Offscreen cases first: the headless ones close the display, so nothing draws in them.
+const bool registered = [] {
+    for (bool display : {true, false})
+        for (const std::string& name : missions())
+            for (bool scoped : {false, true}) {
+                std::string label = std::string(display ? "offscreen/" : "headless/") + name +
+                                    (scoped ? "/scope_up" : "/scope_down");
+                auto* b = benchmark::RegisterBenchmark(label.c_str(), missionFrame, name, display, scoped);
+                b->Unit(display ? benchmark::kMillisecond : benchmark::kMicrosecond)->UseRealTime();
+                b->Iterations(display ? 120 : 600);
+            }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
