@@ -98,9 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"0", "hide", "show"},
                     {"1 Volume enter Mover", "1 Mover enter Volume", "2 Volume exit Mover",
                      "3 Volume enter Mover", "3 Mover enter Volume"}},
-        // Destroyed: gone at the end of the frame, after that frame's step.
+        // Destroyed: gone at the end of the frame, after that frame's step. (A body: scenery
+        // placed inside a volume is standing scenery, which volumes do not notice.)
         ContactCase{"DestroyedMover",
-                    Mover::Scenery,
+                    Mover::KinematicBody,
                     {"0", "destroy", "wait"},
                     {"1 Volume enter Mover", "1 Mover enter Volume", "2 Volume stay Mover",
                      "2 Mover stay Volume", "2 Volume exit Mover"}},
@@ -135,6 +136,37 @@ TEST_F(Contacts, TriggerSeesTriggerUnlessLayersForbid) {
     gun->setLayer(ProjectSettings::get().layerIndex("Weapon"));  // collides with nothing
     step(3);
     for (auto& e : events) EXPECT_EQ(e.find("Gun"), std::string::npos) << e;
+    g_events = nullptr;
+}
+
+// A volume laid over standing scenery (the terrain, a wall) hears nothing of it, step after
+// step, yet still hears a controller walking in and scenery that is moved into it.
+TEST_F(Contacts, TriggerIgnoresStandingSceneryButNotWhatMoves) {
+    std::vector<std::string> events;
+    g_events = &events;
+    g_frame = 0;
+    slope(10.f);
+    box("Wall", {0, 0, 0}, {1, 3, 1});
+    auto* volume = box("Volume", {0, 0, 0}, {8, 8, 8}, true);
+    volume->addComponent<ContactLog>();
+    auto* crate = box("Crate", {20, 0, 0}, {1, 1, 1});
+    step(3);
+    EXPECT_EQ(events, std::vector<std::string>{});
+
+    auto* walker = GameObject::create("Walker");
+    walker->transform().setPosition({10, 3, 0});
+    auto* cc = walker->addComponent<CharacterController>();
+    step();
+    g_frame = 1;
+    cc->move({-8, 0, 0});
+    crate->transform().setPosition({1, 1, 0});
+    step();
+    EXPECT_NE(std::find(events.begin(), events.end(), "1 Volume enter Walker"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "1 Volume enter Crate"), events.end());
+    for (auto& e : events) {
+        EXPECT_EQ(e.find("Terrain"), std::string::npos) << e;
+        EXPECT_EQ(e.find("Wall"), std::string::npos) << e;
+    }
     g_events = nullptr;
 }
 
