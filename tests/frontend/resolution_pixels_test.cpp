@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         std::string error;
         display = testsupport::offscreenDisplay(1280, 720, error);
-        if (!display) GTEST_SKIP() << "no offscreen GL context here: " << error;
+        if (!display) LONGSHOT_SKIP_WITHOUT_GL(error);
         log::setEcho(false);
         World::get().reset();
         Screen::setSize(display->width(), display->height());

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         std::string error;
         display = offscreen(error);
-        if (!display) GTEST_SKIP() << "no offscreen GL context here: " << error;
+        if (!display) LONGSHOT_SKIP_WITHOUT_GL(error);
         engine::log::setEcho(false);
         engine::World::get().reset();
         engine::Time::setTimeScale(1);

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "render_fixture.h"
+#include "support/offscreen_display.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -172,7 +173,7 @@ TEST(ScreenshotCommand, WritesThePngOffscreenAndRefusesHeadless) {
                 "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"screenshot\",\"file\":\"driver.png\","
                 "\"scale\":2}\n{\"cmd\":\"screenshot\",\"file\":\"x.png\",\"scale\":0}\n");
     if (out.find("cannot open the display") != std::string::npos || out.empty())
-        GTEST_SKIP() << "no offscreen display for the game binary here";
+        LONGSHOT_SKIP_WITHOUT_GL("the game binary cannot open its offscreen display");
     EXPECT_NE(out.find("\"width\":400"), std::string::npos) << out;
     EXPECT_NE(out.find("must be an integer from 1 to 8"), std::string::npos) << out;
     Png png = readPng(file);
@@ -192,7 +193,7 @@ TEST(ScreenshotCommand, ShowcaseShowsTheLandscapeWithItsWidgetsOnTop) {
                 "{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"screenshot\",\"file\":\"screenshots/"
                 "showcase.png\"}\n");
     if (out.find("cannot open the display") != std::string::npos || out.empty())
-        GTEST_SKIP() << "no offscreen display for the game binary here";
+        LONGSHOT_SKIP_WITHOUT_GL("the game binary cannot open its offscreen display");
     Png png = readPng(file);
     ASSERT_EQ(png.w, 1280) << out;
     ASSERT_EQ(png.h, 720);

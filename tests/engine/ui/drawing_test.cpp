@@ -1,5 +1,6 @@
 // The widget pass drawn offscreen and checked by its pixels.
 #include "engine/ui/button.h"
+#include "support/offscreen_display.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "gl_window.h"
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         std::string why;
-        if (!gl_.open(640, 360, why, es())) GTEST_SKIP() << why;
+        if (!gl_.open(640, 360, why, es())) LONGSHOT_SKIP_WITHOUT_GL(why);
     }
     void TearDown() override {
         UiTest::TearDown();

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         std::string error;
         display = offscreen(error);
-        if (!display) GTEST_SKIP() << "no offscreen GL context here: " << error;
+        if (!display) LONGSHOT_SKIP_WITHOUT_GL(error);
         engine::World::get().reset();
         engine::Screen::setSize(display->width(), display->height());
         engine::Screen::setResolution(0, 0, false);
