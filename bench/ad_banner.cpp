@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ads/ads_master.h"
+#include "bench_support.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -22,24 +23,10 @@ namespace adnet = platform::adnet;
 namespace {
 
 void frames(benchmark::State& state) {
-    static std::unique_ptr<Display> display;
+    Display* display = benchsupport::offscreenDisplay(state);
+    if (!display) return;
     std::string error;
-    if (!display) {
-        Options o;
-        o.backend = Backend::Offscreen;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        display = render::createDisplay(o, error);
-    }
-    if (!display) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
-    log::setEcho(false);
-    char tmpl[] = "/tmp/longshot-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    Prefs::open(dir);
-    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
+    benchsupport::DataFolder data;
     World::get().reset();
     adnet::ensureConfigured();
     auto& p = adnet::primary::network().config();
@@ -65,8 +52,6 @@ void frames(benchmark::State& state) {
         display->present();
     }
     World::get().reset();
-    Prefs::close();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(frames)->Arg(0)->Arg(1)->Arg(2)->ArgName("banner")->Unit(benchmark::kMillisecond)->UseRealTime();
 

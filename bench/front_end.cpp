@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "engine/app/app.h"
 #include "engine/app/display.h"
 #include "engine/core/log.h"
@@ -80,24 +81,10 @@ BENCHMARK(menuFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // A scene from its file (prefabs read again too) to its first drawn frame: the menu (0) and
 // the missions.
 void missionLoad(benchmark::State& state) {
-    static std::unique_ptr<Display> display;
+    Display* display = benchsupport::offscreenDisplay(state);
+    if (!display) return;
     std::string error;
-    if (!display) {
-        Options o;
-        o.backend = Backend::Offscreen;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        display = render::createDisplay(o, error);
-    }
-    if (!display) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
-    log::setEcho(false);
-    char tmpl[] = "/tmp/longshot-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    Prefs::open(dir);
-    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
+    benchsupport::DataFolder data;
     int level = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -112,8 +99,6 @@ void missionLoad(benchmark::State& state) {
         display->present();
     }
     World::get().reset();
-    Prefs::close();
-    fs::remove_all(dir);
 }
 BENCHMARK(missionLoad)
     ->Arg(0)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "engine/app/app.h"
 #include "engine/app/display.h"
 #include "engine/core/game_object.h"
@@ -26,24 +27,10 @@ using namespace engine;
 namespace {
 
 void missionFrame(benchmark::State& state) {
-    static std::unique_ptr<Display> display;
+    Display* display = benchsupport::offscreenDisplay(state);
+    if (!display) return;
     std::string error;
-    if (!display) {
-        Options o;
-        o.backend = Backend::Offscreen;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        display = render::createDisplay(o, error);
-    }
-    if (!display) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
-    log::setEcho(false);
-    char tmpl[] = "/tmp/longshot-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    Prefs::open(dir);
-    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
+    benchsupport::DataFolder data;
     World::get().reset();
     if (!SceneManager::loadSceneNow(int(state.range(0)), &error)) {
         state.SkipWithError(error.c_str());
@@ -64,8 +51,6 @@ void missionFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     World::get().reset();
-    Prefs::close();
-    fs::remove_all(dir);
 }
 BENCHMARK(missionFrame)
     ->Args({1, 0})

@@ -2,6 +2,7 @@
 // rain, fog and the sun's shadows, the way a mission looks through the scope-less view.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -63,20 +64,9 @@ void buildScene(bool shadows) {
 }
 
 void frames(benchmark::State& state) {
-    static std::unique_ptr<Display> display;
+    Display* display = benchsupport::offscreenDisplay(state);
+    if (!display) return;
     std::string error;
-    if (!display) {
-        Options o;
-        o.backend = Backend::Offscreen;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        display = render::createDisplay(o, error);
-    }
-    if (!display) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
-    log::setEcho(false);
     buildScene(state.range(0) != 0);
     for (auto _ : state) {
         World::get().step(1);

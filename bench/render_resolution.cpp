@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "engine/app/app.h"
 #include "engine/app/display.h"
 #include "engine/core/game_object.h"
@@ -30,27 +31,13 @@ using namespace engine;
 namespace {
 
 void missionAtLines(benchmark::State& state) {
-    static std::unique_ptr<Display> display;
+    int width = 1280, height = 720;
+    if (const char* s = getenv("LONGSHOT_BENCH_SCREEN")) std::sscanf(s, "%dx%d", &width, &height);
+    Display* display = benchsupport::offscreenDisplay(state, width, height);
+    if (!display) return;
     std::string error;
-    if (!display) {
-        Options o;
-        o.backend = Backend::Offscreen;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        if (const char* s = getenv("LONGSHOT_BENCH_SCREEN"))
-            std::sscanf(s, "%dx%d", &o.screenWidth, &o.screenHeight);
-        display = render::createDisplay(o, error);
-    }
-    if (!display) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
-    log::setEcho(false);
-    char tmpl[] = "/tmp/longshot-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    Prefs::open(dir);
+    benchsupport::DataFolder data;
     Prefs::setString("MotionBlur", "False");  // the view alone, without the blur's extra passes
-    installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
     World::get().reset();
     if (!SceneManager::loadSceneNow(2, &error)) {
         state.SkipWithError(error.c_str());
@@ -71,8 +58,6 @@ void missionAtLines(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     World::get().reset();
     Screen::setResolution(0, 0, false);
-    Prefs::close();
-    fs::remove_all(dir);
 }
 BENCHMARK(missionAtLines)
     ->Arg(576)
