@@ -414,7 +414,9 @@ TEST_F(AdsTest, NetworksThatNeverAnswerOrFailToShowNeverStallTheGame) {
         EXPECT_EQ(engine::Time::timeScale(), 1.f);
         EXPECT_EQ(engine::AudioListener::volume, 1.f);
         EXPECT_EQ(game::progress::get(game::progress::keys::TotalCoins), 0);
-        if (mode == QaMode::FailOnShow) EXPECT_TRUE(engine::log::contains("OnBackupAdsShowFailure"));
+        if (mode == QaMode::FailOnShow) {
+            EXPECT_TRUE(engine::log::contains("OnBackupAdsShowFailure"));
+        }
     }
 }
 

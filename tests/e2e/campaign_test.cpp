@@ -90,7 +90,9 @@ TEST_P(Campaign, WonByAimAndFireOnTheCountedSoldiers) {
     }
     ASSERT_TRUE(player.active("UIController/LevelCompletePanel")) << "the completion screen shows";
     EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "TotalCoins"}})["value"], 1000);
-    if (level < 15) EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["value"], level + 1);
+    if (level < 15) {
+        EXPECT_EQ(g.send({{"cmd", "prefs"}, {"key", "LevelsUnlocked"}})["value"], level + 1);
+    }
     EXPECT_EQ(g.send({{"cmd", "analytics"}})["events"].back(),
               json::array({"LevelProgression", "Completed", "Level" + std::to_string(level)}));
 

@@ -59,8 +59,9 @@ public:
 
     // Mission 2 shows the hand tutorial once, ten seconds in, and holds play until it is read.
     void dismissTheTutorial() {
-        if (active("UIController/HandTutorial"))
+        if (active("UIController/HandTutorial")) {
             EXPECT_TRUE(g_.ok({{"cmd", "tap"}, {"path", "UIController/HandTutorial/Window/OK"}}));
+        }
     }
 
     // A player waits for the kill camera to end and the bolt to close on a fresh round.

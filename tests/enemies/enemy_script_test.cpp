@@ -131,7 +131,7 @@ TEST_F(EnemyScriptTest, SlowMotionChanceGoesToTheKillThatLeavesOneCountedSoldier
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::World::get().reset();
-        Mission m = mission(c.total);
+        [[maybe_unused]] Mission m = mission(c.total);
         std::vector<Soldier> soldiers;
         for (size_t i = 0; i < c.counted.size(); i++)
             soldiers.push_back(
@@ -164,7 +164,7 @@ TEST_F(EnemyScriptTest, ACountedKillWithoutAMissionIsLoggedNotFatal) {
 }
 
 TEST_F(EnemyScriptTest, AFallenSoldierSendsEveryoneWhoSeesHimHunting) {
-    Mission m = mission(3);
+    [[maybe_unused]] Mission m = mission(3);
     Soldier fallen = soldier("Fallen", {0, 0, 20}, true);
     // Two soldiers whose sight reaches the spot, one looking elsewhere.
     Soldier a = soldier("A", {-3, 0, 12}, true, true, 14.f);

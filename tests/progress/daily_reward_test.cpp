@@ -128,7 +128,9 @@ TEST_P(DayPicks, FollowTheRewardDays) {
     open();
     EXPECT_EQ(reward->rewaredNo, c.picked);
     EXPECT_EQ(game::progress::get(keys::M_Day), c.storedAfter);
-    if (c.picked == 0) EXPECT_EQ(pressable(), ".......");
+    if (c.picked == 0) {
+        EXPECT_EQ(pressable(), ".......");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(System3, DayPicks,
