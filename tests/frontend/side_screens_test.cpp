@@ -91,7 +91,9 @@ TEST_F(SideScreens, TheFirstRunAsksWithTheClockStoppedAndEachAnswerHoldsAtTheNex
         launch();
         EXPECT_EQ(shown("Consent/Dialog"), c.askedAgain);
         EXPECT_EQ(Time::timeScale(), c.askedAgain ? 0.f : 1.f);
-        if (c.logged) EXPECT_EQ(linesSaying(c.logged), 1);
+        if (c.logged) {
+            EXPECT_EQ(linesSaying(c.logged), 1);
+        }
     }
 }
 

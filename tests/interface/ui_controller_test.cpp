@@ -288,7 +288,9 @@ TEST_F(UIControllerTest, HandTutorialOnceInMissionTwoAfterTenSeconds) {
         World::get().step(2, kDt);
         bool first = level == 2 && !Prefs::hasKey("showhandonce");
         bool shown = ui->handtutorial->activeSelf();
-        if (level == 3) EXPECT_FALSE(shown);
+        if (level == 3) {
+            EXPECT_FALSE(shown);
+        }
         if (first) {
             EXPECT_TRUE(shown);
             EXPECT_EQ(Time::timeScale(), 0.f);

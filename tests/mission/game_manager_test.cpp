@@ -52,7 +52,9 @@ TEST_F(GameManagerTest, CountsKillsToTheTotal) {
         seconds(0.2);
         EXPECT_EQ(engine::Time::timeScale(), c.frozenAfter ? 0.f : 1.f);
         EXPECT_EQ(m.screens->completeCalls, c.frozenAfter ? 1 : 0);
-        if (c.frozenAfter) EXPECT_EQ(m.screens->scaleAtCall, 0.f) << "play is frozen before the screen shows";
+        if (c.frozenAfter) {
+            EXPECT_EQ(m.screens->scaleAtCall, 0.f) << "play is frozen before the screen shows";
+        }
         EXPECT_EQ(progress::coins(), c.coins) << "paid once";
     }
 }

@@ -85,8 +85,9 @@ TEST_F(SceneStartTest, RainBringsThunderFlashesThatLightTheScene) {
         if (on && !was) {
             flashStarts.push_back(engine::Time::time());
             bool firstOfPair = flashStarts.size() % 2 == 1;
-            if (firstOfPair)
+            if (firstOfPair) {
                 EXPECT_EQ(engine::Mixer::get().voiceCount(), voices + 1) << "thunder sounds at the flash";
+            }
         }
         was = on;
     }

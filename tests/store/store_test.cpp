@@ -370,7 +370,9 @@ TEST_F(StoreTest, ADragStartsOnlyOnAMostlySidewaysMove) {
         viewer->step(press(start), 0.02f);
         for (int i = 1; i <= 10; i++) viewer->step(hold(start + c.move * (i / 10.f), c.move * 0.01f), 0.02f);
         EXPECT_EQ(viewer->isDragging, c.drags);
-        if (!c.drags) EXPECT_EQ(viewer->mouseSpeed, glm::vec3(0.f));
+        if (!c.drags) {
+            EXPECT_EQ(viewer->mouseSpeed, glm::vec3(0.f));
+        }
     }
 }
 

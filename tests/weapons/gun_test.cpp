@@ -48,7 +48,9 @@ TEST_P(FiringCycle, FollowsTheStateTableAtAFixedFrameTime) {
         EXPECT_EQ(r.gun->gunState, e.state);
         EXPECT_EQ(r.gun->Clip, e.clip);
         EXPECT_EQ(r.gun->AmmoIn, e.ammoIn);
-        if (e.pack >= 0) EXPECT_EQ(r.gun->AmmoPack, e.pack);
+        if (e.pack >= 0) {
+            EXPECT_EQ(r.gun->AmmoPack, e.pack);
+        }
     }
 }
 
@@ -135,7 +137,9 @@ TEST_F(WeaponsTest, WithoutReserveTheRifleAlternatesAndNeverFires) {
     for (size_t i = 0; i < seen.size(); i++) {
         EXPECT_TRUE(seen[i] == Gun::Ready || seen[i] == Gun::ReloadWanted)
             << "frame " << i << ": " << seen[i];
-        if (i > 0) EXPECT_NE(seen[i], seen[i - 1]) << "frame " << i;
+        if (i > 0) {
+            EXPECT_NE(seen[i], seen[i - 1]) << "frame " << i;
+        }
     }
     for (int i = 0; i < 4; i++) {
         r.gun->Shoot();

@@ -68,7 +68,9 @@ TEST(ShaderLookup, MissingAndUnsafeNamesGiveNothing) {
     // checks for it runs the same headless.
     auto s = Shader::find("Standard");
     ASSERT_TRUE(s);
-    if (!render::hasContext()) EXPECT_TRUE(s->isSupported());
+    if (!render::hasContext()) {
+        EXPECT_TRUE(s->isSupported());
+    }
     EXPECT_TRUE(s->declares("_Color"));
     EXPECT_TRUE(s->declares("_EmissionColor"));
     EXPECT_TRUE(s->declares("_MainTex"));
