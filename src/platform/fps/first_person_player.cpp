@@ -124,6 +124,19 @@ void FirstPersonPlayer::ApplyDamage(float amount) {
         notifyDeath();
 }
 
+void FirstPersonPlayer::TakeHit(float amount, glm::vec3 direction) {
+    if (dead || amount <= 0.f) return;
+    hitsTaken++;
+    if (glm::length(direction) > 1e-6f) lastHitDirection = glm::normalize(direction);
+    ApplyDamage(amount);
+}
+
+void FirstPersonPlayer::NoteStrike(int zone, bool killed) {
+    strikesLanded++;
+    lastStrikeZone = zone;
+    lastStrikeKilled = killed;
+}
+
 void FirstPersonPlayer::HealPlayer(float amount) {
     if (dead || amount <= 0.f) return;
     hitPoints = std::min(maxHitPoints, hitPoints + amount);
@@ -184,7 +197,14 @@ void FirstPersonPlayer::describe(engine::Describe<FirstPersonPlayer>& d) {
         .field("ironsights", &FirstPersonPlayer::ironsights)
         .field("weaponHolder", &FirstPersonPlayer::weaponHolder)
         .field("touchLook", &FirstPersonPlayer::touchLook)
+        .field("strikesLanded", &FirstPersonPlayer::strikesLanded)
+        .field("lastStrikeZone", &FirstPersonPlayer::lastStrikeZone)
+        .field("lastStrikeKilled", &FirstPersonPlayer::lastStrikeKilled)
+        .field("hitsTaken", &FirstPersonPlayer::hitsTaken)
+        .field("lastHitDirection", &FirstPersonPlayer::lastHitDirection)
         .method("ApplyDamage", &FirstPersonPlayer::ApplyDamage)
+        .method("TakeHit", &FirstPersonPlayer::TakeHit)
+        .method("NoteStrike", &FirstPersonPlayer::NoteStrike)
         .method("HealPlayer", &FirstPersonPlayer::HealPlayer);
 }
 

@@ -44,8 +44,22 @@ public:
     engine::Ref<WeaponHolder> weaponHolder;
     engine::Ref<TouchLook> touchLook;
 
+    // What the HUD shows of rounds landing, kept as counters it compares each frame: rounds
+    // of the player's that struck a living soldier (the last one's zone, 0 body or 1 head,
+    // and whether it killed), and rounds that struck the player (the last one's flight).
+    int strikesLanded = 0;
+    int lastStrikeZone = 0;
+    bool lastStrikeKilled = false;
+    int hitsTaken = 0;
+    glm::vec3 lastHitDirection{0.f, 0.f, 1.f};
+
     // Damage intake; ignored once dead. Reaching 0 starts the death routine.
     void ApplyDamage(float amount);
+    // A round striking the player, flying along `direction`: recorded for the HUD, then
+    // taken as damage.
+    void TakeHit(float amount, glm::vec3 direction);
+    // One of the player's rounds struck a living soldier in `zone` (0 body, 1 head).
+    void NoteStrike(int zone, bool killed);
     // Back to full health (a restart of the player in place).
     void HealPlayer(float amount);
     engine::Task Die();

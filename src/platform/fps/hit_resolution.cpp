@@ -31,13 +31,24 @@ bool traceRound(const engine::Ray& ray, float maxDistance, const engine::GameObj
     return false;
 }
 
+namespace {
+FirstPersonPlayer* thePlayer() {
+    engine::GameObject* go = engine::GameObject::findWithTag("Player");
+    return go ? go->getComponent<FirstPersonPlayer>() : nullptr;
+}
+}  // namespace
+
 bool deliverHit(engine::GameObject& struck, const HitInfo& hit) {
     if (auto* sd = struck.getComponentInParent<SoldierDamage>()) {
+        const bool wasAlive = !sd->dead;
         sd->takeHit(hit);
+        // The player's hit marker: only a round that found a living soldier counts.
+        if (hit.fromPlayer && wasAlive)
+            if (FirstPersonPlayer* p = thePlayer()) p->NoteStrike(int(hit.zone), sd->dead);
         return true;
     }
     if (auto* p = struck.getComponentInParent<FirstPersonPlayer>()) {
-        p->ApplyDamage(hit.damage);
+        p->TakeHit(hit.damage, hit.direction);
         return true;
     }
     return false;
