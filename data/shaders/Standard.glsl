@@ -1,5 +1,6 @@
 // The lit surface: colour times texture, sun with shadows, hemisphere ambient, a soft
-// highlight, emission (things glow under thermal vision) and fog.
+// highlight, emission (things glow under thermal vision) and fog. A material may add a
+// surface detail (brick, plaster, planks, fabric ...): see surfaceDetail below.
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -35,11 +36,66 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
 uniform float _Glossiness;
+// The surface detail, chosen by the material: a tiling texture whose red is the shade (times
+// two), green and blue the normal's lean along the pattern's u and v, alpha where the second
+// colour shows (mortar, rust, grout). _Detail: x the metres one repeat covers (0: no detail),
+// y the relief, z 1 to turn the pattern a quarter (boards laid across, ridges running
+// round), w 1 to follow the mesh's own uv times _DetailTex_ST's repeats (figures that move,
+// round things: chimneys, barrels, arched roofs) instead of the world.
+// _DetailColor: the second colour, its share in alpha.
+uniform sampler2D _DetailTex;
+uniform vec4 _DetailTex_ST;
+uniform vec4 _Detail;
+uniform vec4 _DetailColor;
 #include "lighting.glsl"
 layout(location = 0) out vec4 fragColor;
+
+// World-space mapping laid on the surface itself: on walls and roofs u runs level along the
+// face and v up it, so bricks stay level and roof tiles run along the ridge whatever way the
+// building is turned, and the pattern needs nothing from the mesh (pieces merged into one
+// mesh keep it). Near-level faces take the ground plane.
+void surfaceDetail(inout vec3 albedo, inout vec3 n) {
+    vec3 t, b;
+    vec2 uv;
+    if (_Detail.w > 0.5) {
+        // The mesh's uv, with its tangents worked out from the screen derivatives.
+        uv = v_uv * (_DetailTex_ST.xy + vec2(equal(_DetailTex_ST.xy, vec2(0.0)))) + _DetailTex_ST.zw;
+        vec3 dp1 = dFdx(v_world), dp2 = dFdy(v_world);
+        vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+        vec3 p2 = cross(dp2, n), p1 = cross(n, dp1);
+        vec3 tu = p2 * duv1.x + p1 * duv2.x, tv = p2 * duv1.y + p1 * duv2.y;
+        float s = dot(n, cross(dp1, dp2)) < 0.0 ? -1.0 : 1.0;
+        float k = s * inversesqrt(max(max(dot(tu, tu), dot(tv, tv)), 1e-20));
+        t = tu * k;
+        b = tv * k;
+    } else {
+        if (abs(n.y) > 0.97) {
+            t = vec3(1.0, 0.0, 0.0);
+            b = vec3(0.0, 0.0, 1.0);
+            uv = v_world.xz;
+        } else {
+            t = normalize(vec3(-n.z, 0.0, n.x));
+            b = cross(t, n);
+            uv = vec2(dot(v_world, t), dot(v_world, b));
+        }
+        uv /= _Detail.x;
+    }
+    if (_Detail.z > 0.5) {
+        uv = vec2(uv.y, -uv.x);
+        vec3 x = t;
+        t = b;
+        b = -x;
+    }
+    vec4 d = texture(_DetailTex, uv);
+    albedo *= 2.0 * d.r;
+    albedo = mix(albedo, _DetailColor.rgb * (2.0 * d.r), d.a * _DetailColor.a);
+    n = normalize(n + (t * (d.g - 0.5) + b * (d.b - 0.5)) * (2.0 * _Detail.y));
+}
+
 void main() {
     vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
     vec3 n = normalize(v_normal);
+    if (_Detail.x > 0.0) surfaceDetail(albedo.rgb, n);
     vec3 c = litColor(albedo.rgb, n, v_world, v_shadow, _Glossiness) + _EmissionColor.rgb;
     fragColor = vec4(applyFog(c, v_world), albedo.a);
 }

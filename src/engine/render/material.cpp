@@ -95,6 +95,14 @@ bool Material::bind(int unit) const {
                 glUniform1f(loc, it->second.f);
             else
                 glUniform4fv(loc, 1, &it->second.v[0]);
+        } else {
+            // A program keeps its uniforms between materials: an unset property must read 0,
+            // not what the material drawn before it left there (its detail, its gloss).
+            static const glm::vec4 zero(0.f);
+            if (type == ShaderPropertyType::Float)
+                glUniform1f(loc, 0.f);
+            else
+                glUniform4fv(loc, 1, &zero[0]);
         }
     }
     glActiveTexture(GL_TEXTURE0);

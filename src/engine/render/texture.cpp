@@ -12,6 +12,10 @@ std::map<std::string, std::shared_ptr<Texture2D>>& named() {
     static auto* m = new std::map<std::string, std::shared_ptr<Texture2D>>;  // outlives every display
     return *m;
 }
+std::map<std::string, std::function<std::shared_ptr<Texture2D>()>>& generators() {
+    static auto* m = new std::map<std::string, std::function<std::shared_ptr<Texture2D>()>>;
+    return *m;
+}
 std::shared_ptr<Texture2D> solid(const char* name, glm::vec4 c) {
     auto t = std::make_shared<Texture2D>(2, 2);
     for (int y = 0; y < 2; y++)
@@ -91,12 +95,23 @@ std::shared_ptr<Texture2D> Texture2D::find(const std::string& name) {
     if (name == "white") return white();
     if (name == "black") return black();
     auto& m = named();
-    auto it = m.find(name);
-    return it == m.end() ? nullptr : it->second;
+    if (auto it = m.find(name); it != m.end()) return it->second;
+    auto g = generators().find(name);
+    if (g == generators().end()) return nullptr;
+    auto make = std::move(g->second);
+    generators().erase(g);
+    add(name, make ? make() : nullptr);
+    return m[name];
+}
+
+void Texture2D::addGenerated(const std::string& name, std::function<std::shared_ptr<Texture2D>()> make) {
+    named().erase(name);
+    generators()[name] = std::move(make);
 }
 
 void Texture2D::add(const std::string& name, std::shared_ptr<Texture2D> texture) {
     if (texture) texture->name = name;
+    generators().erase(name);
     named()[name] = std::move(texture);
 }
 

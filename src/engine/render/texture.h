@@ -3,6 +3,7 @@
 // textures made in code and found by name, and RenderTexture, a colour + depth target that
 // cameras and image effects draw into.
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     // Textures made in code, shared by name ("white", "black" are always there).
     static std::shared_ptr<Texture2D> find(const std::string& name);
     static void add(const std::string& name, std::shared_ptr<Texture2D> texture);
+    // A texture made by `make` the first time it is found: painted surfaces are only drawn
+    // where a scene asks for them, not at every start of the program.
+    static void addGenerated(const std::string& name, std::function<std::shared_ptr<Texture2D>()> make);
     static std::shared_ptr<Texture2D> white();
     static std::shared_ptr<Texture2D> black();
     static void releaseAll();  // the context went away

@@ -215,4 +215,36 @@ TEST_F(Pixels, SightShadersRenderWithoutTheirTextures) {
     }
 }
 
+// A wall's surface detail comes from its material and the world: a pattern that is dark on
+// one half of its tile shades one half of an 8 m wall facing the camera and leaves the other
+// the wall's colour, the same when the wall is turned round to face the camera the other way.
+// A material without detail drawn after one with it reads none: a GL program keeps its
+// uniforms, so unset properties must be written as 0, not left from the draw before.
+TEST_F(Pixels, SurfaceDetailShadesByTheWorldAndNeverLeaksToTheNextMaterial) {
+    makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    auto half = std::make_shared<Texture2D>(64, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) half->setPixel(x, y, {x < 32 ? 0.25f : 0.5f, 0.5f, 0.5f, 0});
+    auto* wall = makeBox({0, 0, 12.5f}, {0.8f, 0.6f, 0.4f, 1}, {8, 6, 1});
+    auto detailed = wall->sharedMaterial();
+    detailed->setTexture("_DetailTex", half);
+    detailed->setVector("_Detail", {8, 0, 0, 0});
+    for (float yaw : {0.f, 180.f}) {
+        wall->transform().setEulerAngles({0, yaw, 0});
+        auto px = frame();
+        // x = -2 m lies in the bright half of the tile, x = +2 m in the dark one.
+        EXPECT_TRUE(near(at(px, 62, 60), {0.8f, 0.6f, 0.4f}, 0.05f)) << "yaw " << yaw;
+        EXPECT_TRUE(near(at(px, 98, 60), {0.4f, 0.3f, 0.2f}, 0.05f)) << "yaw " << yaw;
+    }
+    auto plain = Material::create("Standard");
+    ASSERT_TRUE(detailed->bind());
+    ASSERT_TRUE(plain->bind());
+    GLint loc = glGetUniformLocation(plain->shader()->program(), "_Detail");
+    ASSERT_GE(loc, 0);
+    glm::vec4 left(1);
+    glGetUniformfv(plain->shader()->program(), loc, &left[0]);
+    EXPECT_EQ(left, glm::vec4(0)) << "the plain material drew with the last one's detail";
+}
+
 }  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// Helpers for textures painted in code: a repeatable lattice hash, value noise that tiles
+// with a period, layered noise, and a writer that packs the painted surface into a texture.
+// They never touch the game's random source, so painting a texture shifts no seeded draw.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace engine::procedural {
+
+// 0..1 from a lattice point and a salt, the same on every run and machine.
+inline float hash(int x, int y, uint32_t salt = 0) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffffu) / 65535.f;
+}
+
+// Smooth value noise 0..1 on a lattice that repeats every `periodX` cells in x and
+// `periodY` in y (stretched noise: grain along a board, streaks down a wall).
+inline float noise(float x, float y, int periodX, int periodY, uint32_t salt = 0) {
+    int xi = int(std::floor(x)), yi = int(std::floor(y));
+    float fx = x - float(xi), fy = y - float(yi);
+    auto at = [periodX, periodY, salt](int a, int b) {
+        return hash(((a % periodX) + periodX) % periodX, ((b % periodY) + periodY) % periodY, salt);
+    };
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    float top = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * sx;
+    float bottom = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+inline float noise(float x, float y, int period, uint32_t salt = 0) {
+    return noise(x, y, period, period, salt);
+}
+
+// Octaves of noise over a unit square (u, v in 0..1) that tiles: the first octave has
+// `cells` lattice cells across, each next one twice as many at half the weight. 0..1.
+inline float fbm(float u, float v, int cells, int octaves, uint32_t salt = 0) {
+    float sum = 0, weight = 0.5f, total = 0;
+    for (int o = 0; o < octaves; o++) {
+        sum += weight * noise(u * float(cells), v * float(cells), cells, salt + uint32_t(o) * 31u);
+        total += weight;
+        weight *= 0.5f;
+        cells *= 2;
+    }
+    return sum / total;
+}
+
+// A surface detail texture for the lit shader's detail term, painted from two fields over
+// the tile (u, v in 0..1, v up): `shade`, the albedo factor (1 leaves the material's colour),
+// and `height` in metres-like units of `relief`; `groove` (0..1) marks where the
+// material's second colour shows (mortar, rust, grout). Red holds the shade halved, green
+// and blue the normal's lean along u and v, alpha the groove. The tile repeats seamlessly.
+struct DetailTexel {
+    float shade = 1, height = 0, groove = 0;
+};
+inline std::shared_ptr<Texture2D> paintDetail(int size, float relief,
+                                              const std::function<DetailTexel(float u, float v)>& paint) {
+    std::vector<DetailTexel> texels(size_t(size) * size);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            texels[size_t(y) * size + x] =
+                paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+    auto at = [&](int x, int y) -> const DetailTexel& {
+        return texels[size_t((y + size) % size) * size + size_t((x + size) % size)];
+    };
+    std::vector<uint8_t> px(size_t(size) * size * 4);
+    auto byte = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); };
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const DetailTexel& t = at(x, y);
+            // The normal leans away from rising ground: minus the slope in each direction.
+            float du = (at(x + 1, y).height - at(x - 1, y).height) * 0.5f * float(size) * relief;
+            float dv = (at(x, y + 1).height - at(x, y - 1).height) * 0.5f * float(size) * relief;
+            uint8_t* p = &px[(size_t(y) * size + x) * 4];
+            p[0] = byte(t.shade * 0.5f);
+            p[1] = byte(0.5f - du * 0.5f);
+            p[2] = byte(0.5f - dv * 0.5f);
+            p[3] = byte(t.groove);
+        }
+    auto tex = std::make_shared<Texture2D>(size, size);
+    tex->setPixels(std::move(px));
+    return tex;
+}
+
+}  // namespace engine::procedural
