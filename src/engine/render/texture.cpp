@@ -31,6 +31,27 @@ std::vector<PoolEntry>& pool() {
     static auto* p = new std::vector<PoolEntry>;
     return *p;
 }
+// The next smaller level of an RGBA image: each texel the rounded mean of the 2 x 2 block
+// above it (an odd last row or column folds into its neighbour), as the driver's own mipmap
+// generation makes it.
+std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& outW, int& outH) {
+    outW = std::max(1, w / 2);
+    outH = std::max(1, h / 2);
+    std::vector<uint8_t> out(size_t(outW) * outH * 4);
+    for (int y = 0; y < outH; y++)
+        for (int x = 0; x < outW; x++) {
+            int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            const uint8_t* a = &src[(size_t(y0) * w + x0) * 4];
+            const uint8_t* b = &src[(size_t(y0) * w + x1) * 4];
+            const uint8_t* c = &src[(size_t(y1) * w + x0) * 4];
+            const uint8_t* d = &src[(size_t(y1) * w + x1) * 4];
+            uint8_t* o = &out[(size_t(y) * outW + x) * 4];
+            for (int i = 0; i < 4; i++) o[i] = uint8_t((unsigned(a[i]) + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    return out;
+}
+
 void applySampling(Texture& t) {
     GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint wrap = t.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -79,16 +100,33 @@ unsigned Texture2D::glTexture() {
     if (!tex_) glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     if (dirty_) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels_.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadLevels();
         dirty_ = false;
     }
     applySampling(*this);
     if (filterMode == FilterMode::Bilinear)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     return tex_;
+}
+
+void Texture2D::uploadLevels() {
+    // Every level is made here and uploaded, rather than asking the driver to generate them:
+    // a software rasteriser compiles a blit program for that on first use, which was a large
+    // share of the game's start.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    std::vector<uint8_t> level;
+    const std::vector<uint8_t>* above = &pixels_;
+    int w = width_, h = height_, n = 0;
+    while (w > 1 || h > 1) {
+        int nw = 0, nh = 0;
+        level = halve(*above, w, h, nw, nh);
+        w = nw;
+        h = nh;
+        glTexImage2D(GL_TEXTURE_2D, ++n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        above = &level;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, n);
 }
 
 std::shared_ptr<Texture2D> Texture2D::find(const std::string& name) {

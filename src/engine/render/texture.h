@@ -54,6 +54,7 @@ public:
     static void releaseAll();  // the context went away
 
 private:
+    void uploadLevels();  // level 0 and its whole mipmap chain
     std::vector<uint8_t> pixels_;
     unsigned tex_ = 0;
     bool dirty_ = true;

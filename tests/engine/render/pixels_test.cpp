@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -245,6 +246,62 @@ TEST_F(Pixels, SurfaceDetailShadesByTheWorldAndNeverLeaksToTheNextMaterial) {
     glm::vec4 left(1);
     glGetUniformfv(plain->shader()->program(), loc, &left[0]);
     EXPECT_EQ(left, glm::vec4(0)) << "the plain material drew with the last one's detail";
+}
+
+// A script hides an object while the camera looks away (so culling has passed over it), the
+// camera looks back, the object is shown again: it must be drawn again, whichever way it was
+// hidden.
+TEST_F(Pixels, ObjectsHiddenAndShownAgainReappearAfterBeingCulled) {
+    struct Case {
+        const char* how;
+        void (*show)(MeshRenderer&, bool);
+    } cases[] = {
+        {"object set inactive", [](MeshRenderer& r, bool on) { r.gameObject().setActive(on); }},
+        {"renderer disabled", [](MeshRenderer& r, bool on) { r.setEnabled(on); }},
+    };
+    for (auto& c : cases) {
+        World::get().reset();
+        Camera* cam = makeCamera("Camera", {0, 0, 0});
+        frontLight();
+        MeshRenderer* box = makeBox({0, 0, 6}, {1, 0.2f, 0.1f, 1}, {2, 2, 1});
+        auto look = [&](bool atBox) { cam->transform().setEulerAngles({0, atBox ? 0.f : 180.f, 0}); };
+        const glm::vec3 red(1, 0.2f, 0.1f), background(0, 0, 0);
+        look(true);
+        ASSERT_TRUE(near(pixel(80, 60), red, 0.05f)) << c.how;
+        look(false);
+        frame();
+        EXPECT_GT(render::RenderSystem::get().stats().culled, 0) << c.how << ": behind the camera, culled";
+        c.show(*box, false);
+        frame();
+        look(true);
+        EXPECT_TRUE(near(pixel(80, 60), background)) << c.how << ": hidden stays hidden";
+        c.show(*box, true);
+        EXPECT_TRUE(near(pixel(80, 60), red, 0.05f)) << c.how << ": shown again in view";
+        look(false);
+        c.show(*box, false);
+        c.show(*box, true);
+        frame();
+        look(true);
+        EXPECT_TRUE(near(pixel(80, 60), red, 0.05f)) << c.how << ": shown again while culled";
+    }
+}
+
+// A texture seen from far away samples its smaller levels: a one-texel checkerboard made
+// tiny reads as an even grey, not black (a mipmap chain left incomplete) nor a shimmer of
+// black and white texels.
+TEST_F(Pixels, MinifiedTexturesSampleTheirMipmaps) {
+    makeCamera("Camera", {0, 0, 1});
+    frontLight();
+    auto checker = std::make_shared<Texture2D>(64, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) checker->setPixel(x, y, glm::vec4(glm::vec3(float((x + y) % 2)), 1));
+    MeshRenderer* box = makeBox({0, 0, 30}, {1, 1, 1, 1}, {2, 2, 0.1f});
+    box->material()->setMainTexture(checker);
+    auto px = frame();
+    for (int dx = -2; dx <= 2; dx++)
+        for (int dy = -2; dy <= 2; dy++)
+            EXPECT_TRUE(near(at(px, 80 + dx, 60 + dy), glm::vec3(0.5f), 0.08f))
+                << "at " << dx << "," << dy << ": " << at(px, 80 + dx, 60 + dy).r;
 }
 
 }  // namespace
