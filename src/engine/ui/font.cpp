@@ -1,5 +1,6 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -83,10 +84,9 @@ bool Font::load(const std::string& path, std::string& error) {
 
     // White glyphs with coverage in alpha; rows flipped so row 0 is the bottom.
     bitmap_.width = bitmap_.height = kAtlas;
-    bitmap_.rgba.assign(size_t(kAtlas) * kAtlas * 4, 255);
+    bitmap_.alpha.resize(alpha.size());
     for (int y = 0; y < kAtlas; y++)
-        for (int x = 0; x < kAtlas; x++)
-            bitmap_.rgba[(size_t(kAtlas - 1 - y) * kAtlas + x) * 4 + 3] = alpha[size_t(y) * kAtlas + x];
+        std::copy_n(&alpha[size_t(y) * kAtlas], kAtlas, &bitmap_.alpha[size_t(kAtlas - 1 - y) * kAtlas]);
     bitmap_.version++;
 
     glyphs_.assign(kCount, Glyph{});
