@@ -13,17 +13,14 @@ namespace game {
 namespace {
 
 using engine::procedural::DetailTexel;
+using engine::procedural::detailTexture;
 using engine::procedural::fbm;
 using engine::procedural::hash;
 using engine::procedural::noise;
-using engine::procedural::paintDetail;
+using engine::procedural::smooth;
 
 constexpr float kTwoPi = 6.2831853f;
 
-float smooth(float a, float b, float x) {
-    float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
-    return t * t * (3.f - 2.f * t);
-}
 float wrap(float x) {
     return x - std::floor(x);
 }
@@ -225,7 +222,7 @@ DetailTexel canvas(float u, float v) {
 
 [[maybe_unused]] const bool registered = [] {
     auto add = [](const char* name, float relief, DetailTexel (*paint)(float, float), int size = 256) {
-        engine::Texture2D::addGenerated(name, [=] { return paintDetail(size, relief, paint); });
+        engine::Texture2D::addGenerated(name, [=] { return detailTexture(size, relief, paint); });
     };
     add("SurfacePlaster", 0.004f, plaster, 512);
     add("SurfaceBrick", 0.012f, brick);

@@ -53,39 +53,67 @@ inline float fbm(float u, float v, int cells, int octaves, uint32_t salt = 0) {
 
 // A surface detail texture for the lit shader's detail term, painted from two fields over
 // the tile (u, v in 0..1, v up): `shade`, the albedo factor (1 leaves the material's colour),
-// and `height` in metres-like units of `relief`; `groove` (0..1) marks where the
+// and `height`, scaled by `relief` into the normal's lean; `groove` (0..1) marks where the
 // material's second colour shows (mortar, rust, grout). Red holds the shade halved, green
 // and blue the normal's lean along u and v, alpha the groove. The tile repeats seamlessly.
+// The pixels are painted when the texture is first drawn.
 struct DetailTexel {
     float shade = 1, height = 0, groove = 0;
 };
-inline std::shared_ptr<Texture2D> paintDetail(int size, float relief,
-                                              const std::function<DetailTexel(float u, float v)>& paint) {
-    std::vector<DetailTexel> texels(size_t(size) * size);
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++)
-            texels[size_t(y) * size + x] =
-                paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
-    auto at = [&](int x, int y) -> const DetailTexel& {
-        return texels[size_t((y + size) % size) * size + size_t((x + size) % size)];
-    };
-    std::vector<uint8_t> px(size_t(size) * size * 4);
-    auto byte = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); };
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) {
-            const DetailTexel& t = at(x, y);
-            // The normal leans away from rising ground: minus the slope in each direction.
-            float du = (at(x + 1, y).height - at(x - 1, y).height) * 0.5f * float(size) * relief;
-            float dv = (at(x, y + 1).height - at(x, y - 1).height) * 0.5f * float(size) * relief;
-            uint8_t* p = &px[(size_t(y) * size + x) * 4];
-            p[0] = byte(t.shade * 0.5f);
-            p[1] = byte(0.5f - du * 0.5f);
-            p[2] = byte(0.5f - dv * 0.5f);
-            p[3] = byte(t.groove);
-        }
+inline std::shared_ptr<Texture2D> detailTexture(int size, float relief,
+                                                std::function<DetailTexel(float u, float v)> paint) {
     auto tex = std::make_shared<Texture2D>(size, size);
-    tex->setPixels(std::move(px));
+    tex->paintBeforeUpload([size, relief, paint = std::move(paint)](Texture2D& t) {
+        std::vector<DetailTexel> texels(size_t(size) * size);
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++)
+                texels[size_t(y) * size + x] =
+                    paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+        auto at = [&](int x, int y) -> const DetailTexel& {
+            return texels[size_t((y + size) % size) * size + size_t((x + size) % size)];
+        };
+        std::vector<uint8_t> px(size_t(size) * size * 4);
+        auto byte = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); };
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                const DetailTexel& d = at(x, y);
+                // The normal leans away from rising ground: minus the slope in each direction.
+                float du = (at(x + 1, y).height - at(x - 1, y).height) * 0.5f * float(size) * relief;
+                float dv = (at(x, y + 1).height - at(x, y - 1).height) * 0.5f * float(size) * relief;
+                uint8_t* p = &px[(size_t(y) * size + x) * 4];
+                p[0] = byte(d.shade * 0.5f);
+                p[1] = byte(0.5f - du * 0.5f);
+                p[2] = byte(0.5f - dv * 0.5f);
+                p[3] = byte(d.groove);
+            }
+        t.setPixels(std::move(px));
+    });
     return tex;
+}
+
+// A colour texture (camouflage, a face) painted over u, v in 0..1 when first drawn.
+inline std::shared_ptr<Texture2D> colourTexture(int size, std::function<glm::vec3(float u, float v)> paint) {
+    auto tex = std::make_shared<Texture2D>(size, size);
+    tex->paintBeforeUpload([size, paint = std::move(paint)](Texture2D& t) {
+        std::vector<uint8_t> px(size_t(size) * size * 4);
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                glm::vec3 c =
+                    glm::clamp(paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size)),
+                               glm::vec3(0), glm::vec3(1));
+                uint8_t* p = &px[(size_t(y) * size + x) * 4];
+                for (int k = 0; k < 3; k++) p[k] = uint8_t(std::lround(c[k] * 255.f));
+                p[3] = 255;
+            }
+        t.setPixels(std::move(px));
+    });
+    return tex;
+}
+
+// 0 below a, 1 above b, smooth between.
+inline float smooth(float a, float b, float x) {
+    float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
 }
 
 }  // namespace engine::procedural

@@ -97,6 +97,11 @@ void Texture2D::setPixels(std::vector<uint8_t> rgba) {
 
 unsigned Texture2D::glTexture() {
     if (!render::hasContext()) return 0;
+    if (painter_) {
+        auto paint = std::move(painter_);
+        painter_ = nullptr;
+        paint(*this);
+    }
     if (!tex_) glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     if (dirty_) {

@@ -41,6 +41,9 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Marks the pixels changed; the next draw uploads them.
     void apply() { dirty_ = true; }
+    // Pixels painted by `paint` just before the first upload, so a texture that only a drawn
+    // frame needs costs nothing in headless runs (its pixels read white until then).
+    void paintBeforeUpload(std::function<void(Texture2D&)> paint) { painter_ = std::move(paint); }
     unsigned glTexture() override;
 
     // Textures made in code, shared by name ("white", "black" are always there).
@@ -56,6 +59,7 @@ public:
 private:
     void uploadLevels();  // level 0 and its whole mipmap chain
     std::vector<uint8_t> pixels_;
+    std::function<void(Texture2D&)> painter_;
     unsigned tex_ = 0;
     bool dirty_ = true;
 };

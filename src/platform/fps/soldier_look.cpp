@@ -3,27 +3,78 @@
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+#include <string>
 #include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 
 namespace platform::fps {
 
 namespace {
+// What each uniform is made of: its camouflage, the tints of the jacket, trousers and
+// headgear over it, the webbing's, the gloves' and the boots' colours, and the beret's.
 struct Palette {
-    glm::vec4 uniform, trousers, gear, head;
+    const char* camo;
+    float jacket, trousers, head;
+    glm::vec4 gear, gloves, boots, beret;
 };
 const Palette kPalettes[] = {
-    {{0.30f, 0.35f, 0.20f, 1}, {0.27f, 0.31f, 0.18f, 1}, {0.21f, 0.24f, 0.15f, 1}, {0.28f, 0.32f, 0.19f, 1}},
-    {{0.56f, 0.50f, 0.36f, 1}, {0.47f, 0.42f, 0.30f, 1}, {0.34f, 0.26f, 0.17f, 1}, {0.50f, 0.44f, 0.30f, 1}},
-    {{0.36f, 0.37f, 0.39f, 1}, {0.24f, 0.25f, 0.27f, 1}, {0.10f, 0.10f, 0.11f, 1}, {0.12f, 0.12f, 0.13f, 1}},
-    {{0.84f, 0.85f, 0.87f, 1}, {0.76f, 0.78f, 0.80f, 1}, {0.44f, 0.46f, 0.49f, 1}, {0.88f, 0.88f, 0.90f, 1}},
+    {"CamoWoodland",
+     1.f,
+     0.9f,
+     0.95f,
+     {0.24f, 0.26f, 0.17f, 1},
+     {0.14f, 0.14f, 0.12f, 1},
+     {0.1f, 0.08f, 0.07f, 1},
+     {0.22f, 0.28f, 0.16f, 1}},
+    {"CamoDesert",
+     1.f,
+     0.92f,
+     0.96f,
+     {0.52f, 0.44f, 0.31f, 1},
+     {0.42f, 0.35f, 0.25f, 1},
+     {0.5f, 0.4f, 0.28f, 1},
+     {0.5f, 0.18f, 0.16f, 1}},
+    {"CamoUrban",
+     1.f,
+     0.88f,
+     0.9f,
+     {0.13f, 0.13f, 0.14f, 1},
+     {0.08f, 0.08f, 0.09f, 1},
+     {0.07f, 0.07f, 0.07f, 1},
+     {0.09f, 0.09f, 0.1f, 1}},
+    {"CamoWinter",
+     1.f,
+     0.95f,
+     1.f,
+     {0.72f, 0.74f, 0.76f, 1},
+     {0.3f, 0.31f, 0.33f, 1},
+     {0.16f, 0.15f, 0.14f, 1},
+     {0.2f, 0.26f, 0.36f, 1}},
 };
 const glm::vec4 kSkins[] = {{0.80f, 0.60f, 0.46f, 1}, {0.60f, 0.43f, 0.31f, 1}, {0.40f, 0.28f, 0.20f, 1}};
 
-enum class Part { Other, Uniform, Trousers, Gear, Skin, Head };
+enum class Part {
+    Other,
+    Jacket,
+    Trousers,
+    Pocket,
+    Webbing,
+    Pouch,
+    Cloth,
+    Skin,
+    Jaw,
+    Face,
+    Glove,
+    Head,
+    Beret,
+    Boot
+};
 
 bool startsWith(std::string_view s, std::string_view p) {
     return s.substr(0, p.size()) == p;
@@ -31,16 +82,53 @@ bool startsWith(std::string_view s, std::string_view p) {
 
 Part partOf(std::string_view n) {
     for (auto p : {"Torso", "Shoulder", "UpperArm", "Forearm", "Collar"})
-        if (n == p) return Part::Uniform;
-    for (auto p : {"Pelvis", "Thigh", "ThighPocket", "Shin"})
+        if (n == p) return Part::Jacket;
+    for (auto p : {"Pelvis", "Thigh", "Shin"})
         if (n == p) return Part::Trousers;
-    for (auto p : {"Vest", "Pouch", "Strap", "Pack", "Bedroll", "Belt", "KneePad", "Cuff"})
-        if (startsWith(n, p)) return Part::Gear;
-    for (auto p : {"Face", "Nose", "Jaw", "Ears", "Neck", "Hand"})
+    if (n == "ThighPocket") return Part::Pocket;
+    for (auto p : {"Vest", "Pack", "KneePad"})
+        if (n == p) return Part::Webbing;
+    if (startsWith(n, "Pouch")) return Part::Pouch;
+    for (auto p : {"Strap", "Bedroll", "Belt", "Cuff"})
+        if (startsWith(n, p)) return Part::Cloth;
+    if (n == "Face") return Part::Face;
+    for (auto p : {"Nose", "Ears", "Neck"})
         if (n == p) return Part::Skin;
-    for (auto p : {"Helmet", "Brim", "Crown", "Peak", "Cloth"})
+    if (n == "Jaw") return Part::Jaw;
+    if (n == "Hand") return Part::Glove;
+    for (auto p : {"Helmet", "Brim", "Crown", "Peak"})
         if (n == p) return Part::Head;
+    if (n == "Cloth") return Part::Beret;
+    if (n == "Boot" || n == "BootTop") return Part::Boot;
     return Part::Other;
+}
+
+// How often a pattern of `tile` metres repeats round and along a part, from its primitive
+// and size: round a lathed part a whole number of times, so the pattern meets itself where
+// the uv wraps; over a box's face by the face's size.
+glm::vec2 repeats(const engine::MeshRenderer& r, float tile) {
+    auto* filter = r.gameObject().getComponent<engine::MeshFilter>();
+    std::string_view mesh = filter && filter->mesh ? std::string_view(filter->mesh->name) : "Cube";
+    glm::vec3 s = glm::abs(r.transform().lossyScale());
+    if (mesh == "Cube") return glm::max(glm::vec2(std::max(s.x, s.z), s.y) / tile, glm::vec2(0.25f));
+    float round = glm::pi<float>() * 0.5f * (s.x + s.z);
+    float along = mesh == "Sphere" ? glm::pi<float>() * 0.5f * s.y : 2.f * s.y;
+    return {std::max(1.f, std::round(round / tile)), std::max(0.25f, along / tile)};
+}
+
+// A detail laid on by the mesh's uv (the figure moves, so not by the world).
+void dress(engine::Material& m, const engine::MeshRenderer& r, const char* detail, float tile, float relief) {
+    m.setTexture("_DetailTex", engine::Texture2D::find(detail));
+    glm::vec2 k = tile > 0 ? repeats(r, tile) : glm::vec2(1);
+    m.setVector("_DetailTex_ST", {k.x, k.y, 0, 0});
+    m.setVector("_Detail", {1, relief, 0, 1});
+}
+
+void camouflage(engine::Material& m, const engine::MeshRenderer& r, const Palette& pal, float tint) {
+    m.setColor({tint, tint, tint, 1});
+    m.setTexture("_MainTex", engine::Texture2D::find(pal.camo));
+    glm::vec2 k = repeats(r, 0.45f);
+    m.setVector("_MainTex_ST", {k.x, k.y, 0, 0});
 }
 
 // A small stable hash of where the soldier stands, so neighbours differ.
@@ -69,12 +157,65 @@ void SoldierLook::apply() {
     for (auto* r : gameObject().getComponentsInChildren<engine::MeshRenderer>(true)) {
         Part part = partOf(r->gameObject().name());
         if (part == Part::Other) continue;
-        glm::vec4 c = part == Part::Uniform    ? pal.uniform
-                      : part == Part::Trousers ? pal.trousers
-                      : part == Part::Gear     ? pal.gear
-                      : part == Part::Skin     ? skin
-                                               : pal.head;
-        if (auto* m = r->material()) m->setColor(c);
+        engine::Material* m = r->material();
+        if (!m) continue;
+        switch (part) {
+            case Part::Jacket:
+                camouflage(*m, *r, pal, pal.jacket);
+                dress(*m, *r, "SoldierFabric", 0.3f, 0.7f);
+                break;
+            case Part::Trousers:
+                camouflage(*m, *r, pal, pal.trousers);
+                dress(*m, *r, "SoldierFabric", 0.3f, 0.7f);
+                break;
+            case Part::Pocket:
+                camouflage(*m, *r, pal, pal.trousers);
+                dress(*m, *r, "SoldierPouch", 0, 0.8f);
+                break;
+            case Part::Head:
+                camouflage(*m, *r, pal, pal.head);
+                dress(*m, *r, "SoldierFabric", 0.3f, 0.4f);
+                break;
+            case Part::Webbing:
+                m->setColor(pal.gear);
+                dress(*m, *r, "SoldierWebbing", 0, 0.8f);
+                break;
+            case Part::Pouch:
+                m->setColor(pal.gear);
+                dress(*m, *r, "SoldierPouch", 0, 0.8f);
+                break;
+            case Part::Cloth:
+                m->setColor(pal.gear);
+                dress(*m, *r, "SoldierFabric", 0.3f, 0.5f);
+                break;
+            case Part::Glove:
+                m->setColor(pal.gloves);
+                dress(*m, *r, "SoldierFabric", 0.15f, 0.5f);
+                break;
+            case Part::Beret:
+                m->setColor(pal.beret);
+                dress(*m, *r, "SoldierFabric", 0.6f, 0.3f);
+                break;
+            case Part::Boot:
+                m->setColor(pal.boots);
+                dress(*m, *r, "SoldierBoot", 0, 0.7f);
+                // The boot's top is all leather: only the upper half of the pattern.
+                if (r->gameObject().name() == "BootTop") m->setVector("_DetailTex_ST", {3, 0.5f, 0, 0.5f});
+                break;
+            case Part::Face:
+                m->setColor(skin);
+                m->setTexture("_MainTex", engine::Texture2D::find("SoldierFace"));
+                break;
+            case Part::Skin:
+                m->setColor(skin);
+                break;
+            case Part::Jaw:
+                m->setColor(skin);
+                m->setTexture("_MainTex", engine::Texture2D::find("SoldierJaw"));
+                break;
+            case Part::Other:
+                break;
+        }
     }
     // The headgear: the helmet's dome sits on the head itself (its name is what the ranges
     // recolour); the rim, the cap and the beret are under "Headgear".

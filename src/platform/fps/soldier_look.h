@@ -1,7 +1,9 @@
 #pragma once
 // A soldier's uniform, headgear and skin: one figure, many men. At wake the figure's parts
-// are recoloured by their names (torso and sleeves, trousers, webbing, skin, headgear) from
-// one of the uniforms, and one headgear (helmet, field cap or beret) is shown. Left at -1,
+// are dressed by their names from one of the uniforms: camouflage cloth with its folds and
+// seams on the jacket, trousers and helmet cover, webbing with its straps and pouches with
+// their flaps, gloves, boots with soles, a face; and one headgear (helmet, field cap or
+// beret) is shown. Left at -1,
 // each choice is drawn from the soldier's own place in the scene (not the game's random
 // source, so a squad looks the same on every run and no seeded draw shifts).
 #include "engine/core/component.h"
