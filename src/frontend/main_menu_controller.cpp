@@ -243,7 +243,8 @@ engine::Task MainMenuController::LoadingLevel(int levelno) {
     ads::HideAllBanner();
     if (!op->failed) {
         engine::Ref<engine::ui::Image> fill = bar ? bar->loadingFillImg : nullptr;
-        co_await engine::wait_until([fill] { return !fill || fill->fillAmount >= 1.f; });
+        auto barFull = [fill] { return !fill || fill->fillAmount >= 1.f; };
+        co_await engine::wait_until(barFull);
         op->allowSceneActivation = true;
         co_return;
     }

@@ -12,7 +12,10 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"  // the writer's formats we do not use
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {

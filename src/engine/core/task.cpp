@@ -9,11 +9,16 @@ namespace engine {
 
 bool Wait::ready() const {
     switch (kind) {
-        case Kind::None: return true;
-        case Kind::NextFrame: return Time::frameCount() > frame;
-        case Kind::Scaled: return Time::frameCount() > frame && Time::time() + 1e-9 >= until;
-        case Kind::Real: return Time::frameCount() > frame && Time::realTime() + 1e-9 >= until;
-        case Kind::Until: return !predicate || predicate();
+        case Kind::None:
+            return true;
+        case Kind::NextFrame:
+            return Time::frameCount() > frame;
+        case Kind::Scaled:
+            return Time::frameCount() > frame && Time::time() + 1e-9 >= until;
+        case Kind::Real:
+            return Time::frameCount() > frame && Time::realTime() + 1e-9 >= until;
+        case Kind::Until:
+            return !predicate || predicate();
     }
     return true;
 }
@@ -44,8 +49,8 @@ bool Task::tick() {
         if (!leaf.promise().wait.ready()) return false;
         leaf.promise().wait = {};
         leaf.resume();
-        if (leaf.promise().done) continue;       // resume the awaiting sequence this frame
-        if (leaf.promise().child) continue;      // a nested sequence starts right away
+        if (leaf.promise().done) continue;   // resume the awaiting sequence this frame
+        if (leaf.promise().child) continue;  // a nested sequence starts right away
         if (leaf.promise().wait.kind == Wait::Kind::None) continue;
         return false;
     }
@@ -76,7 +81,7 @@ WaitAwaiter next_frame() {
     return WaitAwaiter{std::move(w)};
 }
 
-WaitAwaiter wait_until(std::function<bool()> predicate) {
+WaitAwaiter waitUntilPredicate(std::function<bool()> predicate) {
     Wait w;
     w.kind = Wait::Kind::Until;
     w.predicate = std::move(predicate);

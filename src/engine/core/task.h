@@ -11,6 +11,7 @@
 //   }
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -101,7 +102,23 @@ WaitAwaiter wait(double seconds);
 WaitAwaiter wait_realtime(double seconds);
 // The next frame.
 WaitAwaiter next_frame();
+// What wait_until builds its wait with.
+WaitAwaiter waitUntilPredicate(std::function<bool()> predicate);
+
 // Until the predicate holds (checked once a frame).
-WaitAwaiter wait_until(std::function<bool()> predicate);
+//
+// Name a predicate that holds objects first (`auto filled = [bar] {...};
+// co_await wait_until(filled);`): GCC 12 lowers a capturing lambda written inside a co_await
+// expression wrongly, moving the wait's copy from the wrong slot of the coroutine frame and
+// destroying the real captures besides, so a captured Ref or shared_ptr loses a count and
+// its control block is freed under its last holder. Such a temporary is refused here, at
+// compile time, instead of corrupting the heap at a scene change.
+template <class F>
+WaitAwaiter wait_until(F&& predicate) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "wait_until: name a predicate that captures objects before co_await (a temporary lambda "
+                  "with such captures inside co_await is miscompiled by GCC 12)");
+    return waitUntilPredicate(std::function<bool()>(std::forward<F>(predicate)));
+}
 
 }  // namespace engine

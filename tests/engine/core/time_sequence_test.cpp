@@ -1,6 +1,8 @@
 // Scaled and real time, fixed steps, and timed sequences.
 #include <gmock/gmock.h>
 
+#include <memory>
+
 #include "engine/core/probe.h"
 
 using namespace engine;
@@ -121,6 +123,32 @@ TEST_F(TimeTest, NestedSequencesRunToTheirEndBeforeTheOuterGoesOn) {
     world().step(10);
     EXPECT_THAT(journal(), ElementsAre("p:awake", "p:enable", "p:outer begins", "p:blink on", "p:start",
                                        "p:blink off", "p:outer ends"));
+}
+
+// A wait on a predicate that holds an object keeps exactly one count of it for as long as the
+// sequence waits, and gives it back when the sequence ends or is stopped. (The menu's loading
+// bar once waited on a lambda written inside co_await, which GCC 12 miscompiles: the count
+// went one too low and the bar's image was freed under the menu at the scene change.)
+TEST_F(TimeTest, APredicateWaitHoldsWhatItCapturesOnce) {
+    auto* p = GameObject::create("Loading")->addComponent<Probe>();
+    p->logUpdates = false;
+    auto bar = std::make_shared<float>(0.f);
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ran out");
+        *bar = 0.f;
+        p->startSequence("Fill", [](std::shared_ptr<float> fill) -> Task {
+            auto full = [fill] { return *fill >= 1.f; };
+            co_await wait_until(full);
+        }(bar));
+        world().step(2);
+        EXPECT_EQ(p->runningSequences("Fill"), 1);
+        EXPECT_EQ(bar.use_count(), 4) << "ours, the sequence's, its predicate's and the wait's";
+        if (stopped) p->stopSequence("Fill");
+        *bar = 1.f;
+        world().step(2);
+        EXPECT_EQ(p->runningSequences("Fill"), 0);
+        EXPECT_EQ(bar.use_count(), 1);
+    }
 }
 
 TEST_F(TimeTest, DelayedInvokeWaitsScaledTimeOrRealTime) {

@@ -17,7 +17,10 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"  // the reader's parts this test does not use
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 using namespace engine;
 
