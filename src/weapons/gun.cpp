@@ -17,6 +17,7 @@
 #include "engine/ui/toggle.h"
 #include "platform/fps/fps_camera_controller.h"
 #include "vision/vision_effect.h"
+#include "weapons/bullet_trail.h"
 
 namespace game {
 
@@ -326,6 +327,8 @@ void Gun::fireRound(const engine::Camera& camera) {
                     glm::vec3((Offset.x + rx) * 0.001f, (Offset.y + ry) * 0.001f, rz * 0.001f);
     if (glm::length(dir) > 1e-6f) round->transform().lookAt(at + glm::normalize(dir));
     engine::destroy(round, LifeTimeBullet);
+    // The round's faint streak starts at the muzzle the player sees, not at the eye.
+    if (Tracer && MuzzlePoint) BulletTrail::follow(round, MuzzlePoint->transform().position());
 
     if (!MuzzleFX.empty() && MuzzlePoint) {
         engine::Transform& m = MuzzlePoint->transform();
@@ -431,6 +434,7 @@ void Gun::describe(engine::Describe<Gun>& d) {
         .field("alternateScope", &Gun::alternateScope)
         .field("nightVision", &Gun::nightVision)
         .field("heatVision", &Gun::heatVision)
+        .field("Tracer", &Gun::Tracer)
         .method("SetActive", &Gun::SetActive)
         .method("Shoot", &Gun::Shoot)
         .method("Reload", &Gun::Reload)

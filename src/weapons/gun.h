@@ -87,6 +87,8 @@ public:
     engine::Ref<engine::GameObject> alternateScope;
     engine::Ref<engine::ui::Toggle> nightVision;
     engine::Ref<engine::ui::Toggle> heatVision;
+    // Each round leaves a faint streak from the muzzle (BulletTrail).
+    bool Tracer = true;
 
     void SetActive(bool active) override;
     void settleInHand() override;

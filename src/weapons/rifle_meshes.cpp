@@ -1,6 +1,7 @@
 // The rifles' own parts, made once when the game starts and found by name in the rifle
 // prefabs: "RifleReceiver" (the action and fore-end, which carries the rifle's skin),
-// "RifleStock", "RifleScope" (tube with objective and eyepiece bells) and "RifleMagazine".
+// "RifleStock", "RifleScope" (tube with objective and eyepiece bells) and "RifleMagazine",
+// and the muzzle flash's flame: "MuzzleCone", "MuzzleStar" and "MuzzleSpike".
 // Sizes are metres in the weapon camera's view; scale on the prefab varies them per rifle.
 #include <cmath>
 #include <glm/glm.hpp>
@@ -104,6 +105,32 @@ std::shared_ptr<Mesh> lathe(const char* name, const std::vector<glm::vec2>& prof
     return m;
 }
 
+// A flat star in the x-y plane, seen from both sides: `points` spikes of radius 1 with the
+// notches between them at `inner`.
+std::shared_ptr<Mesh> star(const char* name, int points, float inner) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    const float tau = 6.2831853f;
+    for (float side : {1.f, -1.f}) {
+        auto base = uint32_t(m->positions.size());
+        m->positions.push_back({0, 0, 0});
+        m->normals.push_back({0, 0, side});
+        m->uvs.push_back({0.5f, 0.5f});
+        for (int i = 0; i < points * 2; i++) {
+            float ang = tau * float(i) / float(points * 2);
+            float r = (i % 2 == 0) ? 1.f : inner;
+            m->positions.push_back({std::cos(ang) * r, std::sin(ang) * r, 0.f});
+            m->normals.push_back({0, 0, side});
+            m->uvs.push_back({0.5f + 0.5f * std::cos(ang) * r, 0.5f + 0.5f * std::sin(ang) * r});
+        }
+        const auto n = uint32_t(points * 2);
+        for (uint32_t i = 0; i < n; i++)
+            for (uint32_t k : {base, base + 1 + i, base + 1 + (i + 1) % n}) m->submeshes[0].push_back(k);
+    }
+    m->finish();
+    return m;
+}
+
 bool registerRifleMeshes() {
     // Receiver and fore-end: long, flat-topped, a little deeper under the action.
     Mesh::add("RifleReceiver", slab("RifleReceiver",
@@ -131,6 +158,12 @@ bool registerRifleMeshes() {
     Mesh::add(
         "RifleMagazine",
         slab("RifleMagazine", {{0.0f, -0.04f}, {0.0f, 0.04f}, {-0.08f, 0.055f}, {-0.08f, -0.025f}}, 0.032f));
+    // The muzzle flash: a flame cone from the muzzle forward (unit length along z), a star
+    // across the muzzle and a thin spike for the flame's tongues seen from the side.
+    Mesh::add("MuzzleCone",
+              lathe("MuzzleCone", {{0.f, 0.28f}, {0.12f, 0.42f}, {0.45f, 0.3f}, {1.f, 0.02f}}, 14));
+    Mesh::add("MuzzleStar", star("MuzzleStar", 4, 0.2f));
+    Mesh::add("MuzzleSpike", star("MuzzleSpike", 2, 0.12f));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The second finish of rifle 7, bought in the store: a sand-and-olive camouflage for the
 // receiver and a worn olive for the scope, made once at start. Mission scenes name them
-// "RifleSkinBody" and "RifleSkinScope" for the mission controller's skin textures.
+// "RifleSkinBody" and "RifleSkinScope" for the mission controller's skin textures. The
+// shooter's sleeve camouflage, "SleeveCamo", is made here too.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,11 @@ bool registerRifleSkins() {
         camo(128, {{0.76f, 0.66f, 0.46f}, {0.55f, 0.5f, 0.32f}, {0.36f, 0.38f, 0.22f}, {0.42f, 0.3f, 0.2f}},
              4));
     engine::Texture2D::add("RifleSkinScope", camo(64, {{0.3f, 0.32f, 0.2f}, {0.24f, 0.26f, 0.16f}}, 4));
+    // The shooter's sleeves: a woodland pattern of olive, khaki, brown and a dark green.
+    engine::Texture2D::add(
+        "SleeveCamo",
+        camo(128, {{0.42f, 0.4f, 0.28f}, {0.3f, 0.32f, 0.2f}, {0.36f, 0.28f, 0.18f}, {0.2f, 0.23f, 0.15f}},
+             5));
     return true;
 }
 

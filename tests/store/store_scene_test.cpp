@@ -70,6 +70,9 @@ TEST_F(StoreScene, EachPositionSellsTheRifleItsKeyHandsOverAtAReachablePrice) {
         ASSERT_TRUE(f.valid);
         EXPECT_GT(f.damage, 0.f) << "the round's damage is found through its prefab";
         damage.push_back(f.damage);
+        engine::GameObject* hands = item->gameObject().findChild("Model/Recoil/Tilt/Hold/Hands");
+        ASSERT_NE(hands, nullptr);
+        EXPECT_FALSE(hands->activeSelf()) << "a rifle on the stand is shown without the shooter's arms";
     }
     EXPECT_EQ(prices[0] + prices[1], 0) << "the starting rifles are free";
     std::vector<int> forSale(prices.begin() + 2, prices.end());
@@ -94,6 +97,9 @@ TEST_F(StoreScene, EachPositionSellsTheRifleItsKeyHandsOverAtAReachablePrice) {
         int entry = game::AssignWeaponsFromStore::weaponListEntry(n);
         EXPECT_EQ(game::RifleName::of(holder->weaponObject(entry)), names[n])
             << "store position " << n << " and weapon-list entry " << entry;
+        engine::GameObject* hands = holder->weaponObject(entry)->findChild("Model/Recoil/Tilt/Hold/Hands");
+        ASSERT_NE(hands, nullptr);
+        EXPECT_TRUE(hands->activeSelf()) << "the rifles the player carries are held in both hands";
     }
 }
 

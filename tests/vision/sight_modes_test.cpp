@@ -2,6 +2,8 @@
 // soldier on open ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vision/custom_heat.h"
 #include "vision/heat_vision.h"
 #include "vision/nightvision.h"
@@ -49,6 +51,22 @@ TEST_F(SightModes, ThermalAndHeatMakeTheSoldierBurnAgainstColdGround) {
     EXPECT_LT(hotBody.b, 0.2f);
     EXPECT_GT(coldGround.b, coldGround.r + 0.3f);
     EXPECT_GT(luminance(coldGround), 0.1f);
+
+    // Through the scope the reticle stays readable over the heat picture: the post below the
+    // centre is a dark stroke against the cool ground either side of it.
+    engine::GameObject* scope = engine::instantiate("scope_canvas", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(scope, nullptr);
+    scope->findChild("ScopeOverlay")->setActive(true);
+    px = frame();
+    shot(px, "heat_reticle");
+    const int cx = display->width() / 2, postY = display->height() / 2 - 36 * display->height() / 120;
+    float post = 1.f, beside = 0.f;
+    for (int x = cx - 1; x <= cx; x++) post = std::min(post, luminance(at(px, x, postY)));
+    for (int x : {cx - 6, cx + 5}) beside = std::max(beside, luminance(at(px, x, postY)));
+    EXPECT_GT(beside, 0.1f) << "cool ground beside the post";
+    EXPECT_LT(post, beside * 0.6f) << "the reticle's post is not lost in the heat picture";
+    engine::destroy(scope);
+    frame();
 
     heat->setEnabled(false);
     px = frame();

@@ -5,12 +5,17 @@
 #include "engine/automation/driver.h"
 #include "engine/data/prefab.h"
 #include "engine/data/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "platform/fps/aim_command.h"
 #include "platform/fps/bullet.h"
 #include "platform/fps/soldier_damage.h"
 #include "platform/fps/weapon_holder.h"
 #include "platform/fps/weapon_item.h"
+#include "weapons/bullet_trail.h"
 #include "weapons/input_control.h"
+#include "weapons/muzzle_flash.h"
 #include "weapons_fixture.h"
 
 namespace weapontest {
@@ -115,6 +120,105 @@ TEST_F(ArmedPlayer, TheBoltAndReloadClipsMoveTheBoltAndTheMagazine) {
     seconds(2);
     EXPECT_NEAR(glm::distance(mag->transform().localPosition(), magRest), 0.f, 1e-3) << "back in its well";
     EXPECT_EQ(gun->Clip, gun->ClipSize - 1);
+}
+
+// The right hand leaves the grip for the bolt's knob, follows it through the cycle and comes
+// back; in a reload it goes down with the magazine.
+TEST_F(ArmedPlayer, TheRightHandWorksTheBoltAndChangesTheMagazine) {
+    Gun* gun = gunInHand();
+    engine::GameObject* hand = gun->gameObject().findChild("Model/Recoil/Tilt/Hold/Hands/RightArm");
+    engine::GameObject* knob = gun->gameObject().findChild("Model/Recoil/Tilt/Hold/Body/Bolt/Knob");
+    engine::GameObject* mag = gun->gameObject().findChild("Model/Recoil/Tilt/Hold/Body/Magazine");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(knob, nullptr);
+    const glm::vec3 rest = hand->transform().localPosition();
+    seconds(1);
+    gun->Shoot();
+    float nearest = 1e9f;
+    for (int i = 0; i < 120; i++) {
+        step();
+        nearest =
+            std::min(nearest, glm::distance(hand->transform().position(), knob->transform().position()));
+    }
+    EXPECT_LT(nearest, 0.06f) << "the hand takes hold of the knob";
+    ASSERT_EQ(gun->gunState, Gun::Ready);
+    EXPECT_LT(glm::distance(hand->transform().localPosition(), rest), 1e-3f) << "and is back on the grip";
+
+    gun->Reload();
+    float withMag = 1e9f;
+    for (int i = 0; i < 60; i++) {
+        step();
+        withMag = std::min(withMag, glm::distance(hand->transform().position(), mag->transform().position()));
+    }
+    EXPECT_LT(withMag, 0.1f) << "the hand goes down with the magazine";
+    seconds(2);
+    EXPECT_LT(glm::distance(hand->transform().localPosition(), rest), 1e-3f);
+}
+
+// A shot's flash lights the rifle and the hands for a few frames and leaves them exactly as
+// they were, even when the rifle is put away mid-flash; the round's streak runs from the
+// muzzle after the round, is as wide on screen near as far, and goes once faded.
+TEST_F(ArmedPlayer, TheFlashLightsTheRifleBrieflyAndTheTrailFollowsTheRoundThenFades) {
+    Gun* gun = gunInHand();
+    auto* body =
+        gun->gameObject().findChild("Model/Recoil/Tilt/Hold/Body")->getComponent<engine::MeshRenderer>();
+    auto* glove = gun->gameObject()
+                      .findChild("Model/Recoil/Tilt/Hold/Hands/LeftArm")
+                      ->getComponent<engine::MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(glove, nullptr);
+    auto glow = [](engine::MeshRenderer* r) { return r->materials()[0]->getColor("_EmissionColor"); };
+    const glm::vec4 bodyBefore = glow(body), gloveBefore = glow(glove);
+    seconds(1);
+
+    gun->Shoot();
+    step(2);
+    auto flashes = engine::findObjectsOfType<game::MuzzleFlash>();
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_GT(glow(body).r, bodyBefore.r + 0.03f) << "the flame lights the rifle";
+    EXPECT_GT(glow(glove).r, gloveBefore.r + 0.03f) << "and the hand on it";
+    ASSERT_NE(flashes[0]->flame.get(), nullptr);
+    EXPECT_TRUE(flashes[0]->flame->activeSelf());
+
+    auto trails = engine::findObjectsOfType<game::BulletTrail>();
+    ASSERT_EQ(trails.size(), 1u);
+    engine::Camera* view = gun->NormalCamera.get();
+    EXPECT_TRUE(view->seesLayer(trails[0]->gameObject().layer()))
+        << "drawn in the main view, so the scope shows it";
+    seconds(0.1);
+    EXPECT_EQ(glow(body), bodyBefore) << "the flame is out and the rifle as it was";
+    EXPECT_EQ(glow(glove), gloveBefore);
+    EXPECT_FALSE(flashes[0]->flame->activeSelf());
+
+    // Pieces from the muzzle outwards, each as wide as its distance asks.
+    auto pieces = trails[0]->gameObject().getComponentsInChildren<engine::ParticleSystem>();
+    ASSERT_GE(pieces.size(), 3u);
+    const glm::vec3 eye = view->transform().position();
+    const glm::vec3 muzzle = gun->MuzzlePoint->transform().position();
+    float nearestStart = 1e9f, minRatio = 1e9f, maxRatio = 0.f, farthest = 0.f;
+    for (auto* p : pieces) {
+        float d = glm::distance(p->transform().position(), eye);
+        nearestStart = std::min(nearestStart, glm::distance(p->transform().position(), muzzle));
+        farthest = std::max(farthest, d);
+        minRatio = std::min(minRatio, p->startSize / d);
+        maxRatio = std::max(maxRatio, p->startSize / d);
+    }
+    EXPECT_LT(nearestStart, 0.5f) << "it starts at the muzzle";
+    EXPECT_GT(farthest, 20.f) << "and reaches out after the round";
+    EXPECT_LT(maxRatio / minRatio, 1.01f) << "the same width on screen near and far";
+
+    // Put away mid-flash, the rifle does not keep the flame's light.
+    seconds(1.5);
+    ASSERT_EQ(gun->gunState, Gun::Ready);
+    gun->Shoot();
+    step(2);
+    ASSERT_GT(glow(body).r, bodyBefore.r + 0.03f);
+    gun->SetActive(false);
+    EXPECT_EQ(glow(body), bodyBefore);
+    gun->SetActive(true);
+
+    seconds(6);
+    EXPECT_TRUE(engine::findObjectsOfType<game::BulletTrail>().empty()) << "faded trails are removed";
 }
 
 TEST_F(ArmedPlayer, ScopeZoomStepsFireAndReloadFromTheOnScreenControls) {

@@ -70,13 +70,22 @@ void FpsCameraController::lateUpdate() {
         moveDirection = glm::vec3(m.x, 0.f, m.y);
     }
 
-    // A shot's kick raises the view at once; it settles back over a fraction of a second.
+    // A shot's kick throws the view up and a touch aside within a few hundredths of a second,
+    // and a critically damped spring brings it back onto the aim: no snap, no wobble.
     if (kick != 0.f) {
-        kickOffset_ += kick * kickScale;
+        const float k = kick * kickScale;
+        // An impulse of k·ω·e peaks at k after 1/ω.
+        kickVelocity_ += k * kickSnap * 2.7182818f;
+        // The side throw alternates a little from shot to shot (its own sequence, so a
+        // seeded run's draws stay as they were).
+        shots_++;
+        const float side = (shots_ % 3 == 0 ? -0.6f : (shots_ % 3 == 1 ? 1.f : 0.35f)) * kickSide;
+        kickYawVelocity_ += k * side * kickSnap * 2.7182818f;
+        cameraRollOffset.z += k * side * 0.5f;
         kick = 0.f;
     }
-    float k = std::min(1.f, kickRecovery * dt);
-    kickOffset_ -= kickOffset_ * k;
+    settle(kickOffset_, kickVelocity_, dt);
+    settle(kickYaw_, kickYawVelocity_, dt);
     cameraRollOffset -= cameraRollOffset * std::min(1.f, rollRecovery * dt);
 
     // Aim sway: two slow, unrelated sines per axis, so it never looks mechanical.
@@ -103,8 +112,17 @@ void FpsCameraController::lateUpdate() {
     }
 }
 
+void FpsCameraController::settle(float& x, float& v, float dt) const {
+    // The exact step of x'' = -ω²x - 2ωx' over dt: steady at any frame time.
+    const float w = kickSnap;
+    const float e = std::exp(-w * dt);
+    const float c = v + w * x;
+    x = (x + c * dt) * e;
+    v = (v - w * c * dt) * e;
+}
+
 void FpsCameraController::apply() {
-    glm::vec3 e(-(pitch + kickOffset_ + noise_.y), noise_.x, 0.f);
+    glm::vec3 e(-(pitch + kickOffset_ + noise_.y), noise_.x + kickYaw_, 0.f);
     transform().setLocalRotation(engine::Transform::eulerToQuat(e + cameraRollOffset));
 }
 
@@ -117,7 +135,8 @@ void FpsCameraController::describe(engine::Describe<FpsCameraController>& d) {
         .field("noiseSpeed", &FpsCameraController::noiseSpeed)
         .field("kick", &FpsCameraController::kick)
         .field("kickScale", &FpsCameraController::kickScale)
-        .field("kickRecovery", &FpsCameraController::kickRecovery)
+        .field("kickSnap", &FpsCameraController::kickSnap)
+        .field("kickSide", &FpsCameraController::kickSide)
         .field("cameraRollOffset", &FpsCameraController::cameraRollOffset)
         .field("rollRecovery", &FpsCameraController::rollRecovery)
         .field("gunVisible", &FpsCameraController::gunVisible)

@@ -2,8 +2,8 @@
 // The first-person camera controller on the main camera object: turns the player's body
 // (yaw) and the camera (pitch) from the player's look input, and layers the weapon's
 // effects on the view: sensitivity multipliers, a slow aim sway while zoomed, the vertical
-// kick of a shot that recovers, a roll offset that eases back, and the bob and sway clips.
-// The rifle reads the character's velocity, the last rotation change and the movement
+// kick of a shot (up and a little aside, settling back on a spring), a roll offset that eases back, and the
+// bob and sway clips. The rifle reads the character's velocity, the last rotation change and the movement
 // direction from it to swing the weapon model.
 #include <glm/glm.hpp>
 
@@ -23,7 +23,8 @@ public:
     float noiseSpeed = 0.35f;         // cycles per second
     float kick = 0.f;                 // vertical kick to apply, taken at the next frame
     float kickScale = 0.3f;           // degrees of view raise per unit of kick
-    float kickRecovery = 5.f;         // per second
+    float kickSnap = 18.f;            // the kick's spring rate (1/s): it peaks after 1/kickSnap s
+    float kickSide = 0.18f;           // sideways throw per unit of vertical kick
     glm::vec3 cameraRollOffset{0.f};  // degrees; eases back to zero
     float rollRecovery = 4.f;
     bool gunVisible = true;
@@ -51,7 +52,12 @@ public:
 private:
     void buildBobClips();
     void apply();
+    void settle(float& x, float& v, float dt) const;
     float kickOffset_ = 0.f;
+    float kickVelocity_ = 0.f;
+    float kickYaw_ = 0.f;
+    float kickYawVelocity_ = 0.f;
+    unsigned shots_ = 0;
     glm::vec2 noise_{0.f};
     double noiseTime_ = 0;
     bool gunShown_ = true;

@@ -30,6 +30,29 @@ TEST_F(CameraTest, KickRaisesTheViewAndRollTiltsItThenBothSettle) {
     EXPECT_NEAR(p.controller->pitch, 0, 1e-5f) << "the kick never moves where the player aims";
 }
 
+// The kick is a throw, not a jump: the view climbs for a few frames to about the kick's size,
+// a little to one side, and springs back onto the aim without swinging past it.
+TEST_F(CameraTest, TheKickRisesOverAFewFramesAndSettlesWithoutOvershoot) {
+    Player p = player({0, 0, 0});
+    step(2);
+    p.controller->kick = 10;
+    const float peakWanted = 10 * p.controller->kickScale;
+    std::vector<float> pitch;
+    float most = 0.f, lowest = 0.f, side = 0.f;
+    for (int i = 0; i < 90; i++) {
+        step(1);
+        pitch.push_back(viewPitch(p.camera));
+        most = std::max(most, pitch.back());
+        lowest = std::min(lowest, pitch.back());
+        side = std::max(side, std::abs(p.camera->transform().forward().x));
+    }
+    EXPECT_LT(pitch[0], pitch[2]) << "still rising after the first frame";
+    EXPECT_NEAR(most, peakWanted, peakWanted * 0.1f);
+    EXPECT_GT(side, 0.001f) << "thrown a touch aside";
+    EXPECT_GT(lowest, -0.01f) << "no swing below the aim";
+    EXPECT_NEAR(pitch.back(), 0, 0.02f) << "back on the aim within a second and a half";
+}
+
 TEST_F(CameraTest, AimNoiseSwaysTheViewSlightlyOnlyWhileOn) {
     Player p = player({0, 0, 0});
     step(2);
