@@ -100,14 +100,7 @@ void missionLoad(benchmark::State& state) {
     }
     World::get().reset();
 }
-BENCHMARK(missionLoad)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->ArgName("scene")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(missionLoad)->DenseRange(0, 15)->ArgName("scene")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

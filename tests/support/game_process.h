@@ -18,12 +18,13 @@ class GameProcess {
 public:
     using json = nlohmann::json;
 
-    // Starts `longshot --automation --seed 1 --data-dir DIR` followed by `extra`.
-    GameProcess(const std::filesystem::path& dataDir, std::vector<std::string> extra) {
+    // Starts `longshot --automation --seed 1 --data-dir DIR` followed by `extra` (another build
+    // of the game where `binary` is given).
+    GameProcess(const std::filesystem::path& dataDir, std::vector<std::string> extra,
+                std::string binary = LONGSHOT_BINARY) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
-        std::vector<std::string> args{LONGSHOT_BINARY, "--automation",  "--seed", "1",
-                                      "--data-dir",    dataDir.string()};
+        std::vector<std::string> args{binary, "--automation", "--seed", "1", "--data-dir", dataDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
@@ -35,7 +36,7 @@ public:
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(LONGSHOT_BINARY, argv.data());
+            execv(binary.c_str(), argv.data());
             _exit(127);
         }
         close(in[0]);
@@ -74,6 +75,7 @@ public:
     }
     bool ok(const json& command) { return send(command)["ok"] == true; }
     bool atEnd() { return fgetc(from_) == EOF; }
+    pid_t pid() const { return pid_; }
     // Waits for the process to end; its exit status, or -1 if it did not exit normally.
     int wait() {
         int status = 0;

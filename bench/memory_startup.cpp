@@ -1,0 +1,104 @@
+// What a scene costs the machine, measured on the real binary the way a player starts it:
+// peak resident memory (VmHWM, the process's high-water mark, the GL driver's share
+// included) over a played stretch of each scene, and the time from launching the game to
+// its first drawn frame of that scene. Offscreen at 1280x720, and headless for the game's
+// own share without a driver. A mission is played as in bench/mission_frame.cpp: its
+// opening runs, the objective closes, and the scope goes up for a while.
+//
+// Counters, medians over the iterations: peak_mb, first_frame_ms (scene 0 is the menu:
+// start to the first menu frame). A scene load without the process start is timed by
+// bench/front_end.cpp (missionLoad).
+//
+//   build/bench_memory_startup                                  every scene, both back ends
+//   build/bench_memory_startup --benchmark_filter=offscreen/scene:1/
+//   LONGSHOT_GAME=/tmp/old/longshot build/bench_memory_startup    another build, for a before and after
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/game_process.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// The process's peak resident set in MB, 0 when it cannot be read.
+double peakMegabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Plays a stretch of the scene the game was started in: the menu simply runs; a mission runs
+// its opening, has its objective closed and raises the scope.
+bool play(testsupport::GameProcess& game, int scene) {
+    auto step = [&](int frames) { return game.ok({{"cmd", "step"}, {"frames", frames}}); };
+    if (scene == 0) return step(300);
+    if (!step(90)) return false;
+    game.send(
+        {{"cmd", "call"}, {"path", "GameManager"}, {"component", "GameManager"}, {"method", "CameraCutEnd"}});
+    if (!step(60)) return false;
+    game.send({{"cmd", "button"}, {"name", "Zoom"}, {"action", "press"}});
+    return step(150);
+}
+
+void scene(benchmark::State& state, bool offscreen) {
+    int index = int(state.range(0));
+    std::vector<double> peaks, firsts;
+    for (auto _ : state) {
+        char tmpl[] = "/tmp/longshot-bench-XXXXXX";
+        fs::path dir = mkdtemp(tmpl);
+        auto start = std::chrono::steady_clock::now();
+        const char* other = std::getenv("LONGSHOT_GAME");
+        testsupport::GameProcess game(dir,
+                                      {offscreen ? "--offscreen" : "--headless", "--screen", "1280x720",
+                                       "--level", std::to_string(index)},
+                                      other && *other ? other : LONGSHOT_BINARY);
+        bool ok = game.ok({{"cmd", "step"}, {"frames", 1}});
+        double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ok = ok && play(game, index);
+        double peak = peakMegabytes(game.pid());
+        game.send({{"cmd", "quit"}});
+        game.wait();
+        fs::remove_all(dir);
+        if (!ok) {
+            state.SkipWithError("the game did not start or answer in that scene");
+            return;
+        }
+        state.SetIterationTime(first);
+        peaks.push_back(peak);
+        firsts.push_back(first * 1e3);
+    }
+    state.counters["peak_mb"] = median(peaks);
+    state.counters["first_frame_ms"] = median(firsts);
+}
+
+void offscreen(benchmark::State& state) {
+    scene(state, true);
+}
+void headless(benchmark::State& state) {
+    scene(state, false);
+}
+BENCHMARK(offscreen)->DenseRange(0, 15)->ArgName("scene")->Iterations(3)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(headless)->DenseRange(0, 15)->ArgName("scene")->Iterations(3)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
