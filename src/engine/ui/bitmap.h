@@ -1,8 +1,8 @@
 #pragma once
 // An image kept on the CPU side (sprite atlas pages, glyph atlases). The widget renderer
-// uploads it when `version` changes; headless runs never do. Glyphs are white with only a
-// coverage, so a glyph atlas keeps `alpha` alone (a quarter of the bytes, here and in the
-// driver) and is sampled as white with that alpha.
+// uploads it when `version` changes; headless runs never do. Glyphs and most sprites are white
+// with only a coverage, so their atlases keep `alpha` alone (a quarter of the bytes, here and
+// in the driver) and are sampled as white with that alpha.
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +15,11 @@ struct Bitmap {
     int version = 0;             // bumped on every change
     unsigned glTexture = 0;      // owned by the renderer
     int uploadedVersion = -1;
+
+    uint8_t alphaAt(int x, int y) const {
+        size_t i = size_t(y) * width + x;
+        return alpha.empty() ? rgba[i * 4 + 3] : alpha[i];
+    }
 };
 
 }  // namespace engine::ui

@@ -31,19 +31,23 @@ Atlas& atlas() {
 
 void ensureBuiltins();
 
-Page& newPage() {
+// Most sprites are white with a coverage (the generated set, icons drawn by shape): those
+// share pages of one byte a pixel; sprites with colours of their own go on RGBA pages.
+Page& newPage(bool alphaOnly) {
     auto p = std::make_unique<Page>();
     p->bitmap.width = p->bitmap.height = kPageSize;
-    p->bitmap.rgba.assign(size_t(kPageSize) * kPageSize * 4, 0);
+    (alphaOnly ? p->bitmap.alpha : p->bitmap.rgba)
+        .assign(size_t(kPageSize) * kPageSize * (alphaOnly ? 1 : 4), 0);
     atlas().pages.push_back(std::move(p));
     return *atlas().pages.back();
 }
 
-// Finds room for w x h on a shelf of some page; returns the page index.
-int allocate(int w, int h, int& x, int& y) {
+// Finds room for w x h on a shelf of some page of that kind; returns the page index.
+int allocate(int w, int h, bool alphaOnly, int& x, int& y) {
     auto& pages = atlas().pages;
     for (size_t i = 0; i < pages.size(); i++) {
         Page& p = *pages[i];
+        if (p.bitmap.alpha.empty() == alphaOnly) continue;
         if (p.cursorX + w + 2 * kPad > kPageSize) {
             p.shelfY += p.shelfH + 2 * kPad;
             p.shelfH = 0;
@@ -56,8 +60,14 @@ int allocate(int w, int h, int& x, int& y) {
         p.shelfH = std::max(p.shelfH, h);
         return int(i);
     }
-    newPage();
-    return allocate(w, h, x, y);
+    newPage(alphaOnly);
+    return allocate(w, h, alphaOnly, x, y);
+}
+
+bool allWhite(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (rgba[i] != 255 || rgba[i + 1] != 255 || rgba[i + 2] != 255) return false;
+    return true;
 }
 
 // --- Shapes, as signed distances in pixels (negative inside) ---------------------------
@@ -284,7 +294,8 @@ const Sprite* Sprite::add(const std::string& name, int width, int height, const 
         return nullptr;
     }
     int x = 0, y = 0;
-    int page = allocate(width, height, x, y);
+    bool alphaOnly = allWhite(rgba);
+    int page = allocate(width, height, alphaOnly, x, y);
     Bitmap& b = atlas().pages[page]->bitmap;
     // Copy with the edge pixels repeated into the padding, so bilinear sampling at a
     // sprite's edge never picks up its neighbour.
@@ -293,7 +304,12 @@ const Sprite* Sprite::add(const std::string& name, int width, int height, const 
             int sx = std::clamp(xx, 0, width - 1), sy = std::clamp(yy, 0, height - 1);
             int dx = x + xx, dy = y + yy;
             if (dx < 0 || dy < 0 || dx >= kPageSize || dy >= kPageSize) continue;
-            std::copy_n(&rgba[(size_t(sy) * width + sx) * 4], 4, &b.rgba[(size_t(dy) * kPageSize + dx) * 4]);
+            const uint8_t* from = &rgba[(size_t(sy) * width + sx) * 4];
+            size_t to = size_t(dy) * kPageSize + dx;
+            if (alphaOnly)
+                b.alpha[to] = from[3];
+            else
+                std::copy_n(from, 4, &b.rgba[to * 4]);
         }
     b.version++;
     auto s = std::make_unique<Sprite>();

@@ -15,8 +15,7 @@ float coverage(const Sprite& s) {
     int x0 = int(s.uv.min.x * b.width), y0 = int(s.uv.min.y * b.height);
     int filled = 0;
     for (int y = 0; y < int(s.size.y); y++)
-        for (int x = 0; x < int(s.size.x); x++)
-            filled += b.rgba[(size_t(y0 + y) * b.width + x0 + x) * 4 + 3] >= 128;
+        for (int x = 0; x < int(s.size.x); x++) filled += b.alphaAt(x0 + x, y0 + y) >= 128;
     return float(filled) / (s.size.x * s.size.y);
 }
 
