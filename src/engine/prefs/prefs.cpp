@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -169,9 +170,26 @@ Outcome classify(int code, const std::string& file) {
     }
 }
 
-Outcome openFile(Store& s, const std::string& file, std::string& error) {
-    int rc = sqlite3_open_v2(file.c_str(), &s.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+// A file name as an SQLite URI path: everything but unreserved characters and '/' is
+// percent-encoded, so a '?', '#' or '%' in the data folder cannot turn into URI options.
+std::string uriPath(const std::string& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char ch : file) {
+        if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            out += char(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
+// Opens and loads the file with `flags`; the outcome, with the reason in `error`.
+Outcome openWith(Store& s, const std::string& name, int flags, const std::string& file, std::string& error) {
+    int rc = sqlite3_open_v2(name.c_str(), &s.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = sqliteError(s.db);
         closeDb(s);
@@ -184,6 +202,28 @@ Outcome openFile(Store& s, const std::string& file, std::string& error) {
         return classify(code, file);
     }
     return s.writable ? Outcome::Ready : Outcome::ReadOnly;
+}
+
+Outcome openFile(Store& s, const std::string& file, std::string& error) {
+    Outcome outcome = openWith(s, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, file, error);
+    if (outcome != Outcome::ReadOnly || s.db) return outcome;
+    // SQLite opened the file for reading only but could not read it: a store in WAL mode
+    // needs its shared-memory file, which a folder we may not write to cannot hold. With no
+    // write-ahead journal beside it the file alone is the whole store, so it is read as an
+    // unchanging snapshot (nothing of ours writes to it this run). A journal we cannot use
+    // may hold the latest progress: that store is refused as unreadable instead of being
+    // shown without it.
+    std::error_code ec;
+    if (fs::exists(file + "-wal", ec) && fs::file_size(file + "-wal", ec) > 0) {
+        error = "its write-ahead journal " + file + "-wal cannot be read without writing beside it";
+        return Outcome::Unreadable;
+    }
+    std::string snapshotError;
+    outcome = openWith(s, uriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file,
+                       snapshotError);
+    if (outcome == Outcome::ReadOnly) return outcome;
+    error += "; read as a snapshot: " + snapshotError;
+    return outcome == Outcome::Ready ? Outcome::Unreadable : outcome;
 }
 
 std::string stamp() {

@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         engine::log::setEcho(false);
         engine::log::clearHistory();
-        char tmpl[] = "/tmp/longshot-prefs-XXXXXX";
+        // A folder name SQLite would read as URI options unless it is encoded.
+        char tmpl[] = "/tmp/longshot-prefs ?mode=ro#%20-XXXXXX";
         dir = mkdtemp(tmpl);
     }
     void TearDown() override {
@@ -37,6 +38,22 @@ protected:
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) out.push_back(e.path());
         return out;
+    }
+    // Runs `body` in a child that may read the data folder but not write it (as nobody when
+    // we are root, since root may write anything; else with the store made read-only), and
+    // gives its exit status.
+    template <class F>
+    int asReader(F body) {
+        chmod(db().c_str(), 0444);
+        pid_t child = fork();
+        if (child == 0) {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(9);
+            _exit(body());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        chmod(db().c_str(), 0644);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     std::string dir;
 };
@@ -273,23 +290,41 @@ TEST_F(PrefsTest, ABusyUnreadableOrUnwritableStoreKeepsTheProgressWhereItIs) {
     Prefs::close();
 
     // Read without the right to write (an unprivileged child, since root may write anything):
-    // the progress reads as it stands or the start is refused; a write is never acknowledged.
+    // the progress reads as it stands, and a write is never acknowledged.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-    pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 ? setuid(65534) != 0 : chmod(db().c_str(), 0444) != 0) _exit(9);
-        if (!Prefs::open(dir)) _exit(fs::exists(db()) ? 0 : 8);
-        if (Prefs::writable() || Prefs::setInt("TotalCoins", 9) || !Prefs::savingFailed()) _exit(3);
-        _exit(0);
+    EXPECT_EQ(asReader([&] {
+                  if (!Prefs::open(dir)) return 4;
+                  if (Prefs::getInt("TotalCoins") != 1500) return 5;
+                  if (Prefs::writable() || Prefs::setInt("TotalCoins", 9) || !Prefs::savingFailed()) return 6;
+                  return 0;
+              }),
+              0);
+    EXPECT_TRUE(damagedCopies().empty());
+
+    // Newer progress waiting in a write-ahead journal that was never folded into the file:
+    // the reader sees it, or (when it cannot read the journal) refuses to start; it never
+    // shows the older balance.
+    pid_t writer = fork();
+    if (writer == 0) {
+        sqlite3* w = nullptr;
+        sqlite3_open(db().c_str(), &w);
+        sqlite3_exec(w,
+                     "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET integer = 1600 WHERE key = 'TotalCoins'",
+                     nullptr, nullptr, nullptr);
+        _exit(0);  // gone without closing: the journal stays behind
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    chmod(db().c_str(), 0644);
+    waitpid(writer, nullptr, 0);
+    ASSERT_GT(fs::file_size(db() + "-wal"), 0u);
+    fs::remove(db() + "-shm");
+    EXPECT_EQ(asReader([&] {
+                  if (!Prefs::open(dir)) return Prefs::openError().find(db()) != std::string::npos ? 0 : 7;
+                  return Prefs::getInt("TotalCoins") == 1600 ? 0 : 8;
+              }),
+              0);
     EXPECT_TRUE(damagedCopies().empty());
     ASSERT_TRUE(Prefs::open(dir));
-    EXPECT_EQ(Prefs::getInt("TotalCoins"), 1500);
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 1600);
 }
 
 // No store can be made (the file is a link to a folder that does not exist): the run goes on
