@@ -331,25 +331,28 @@ TEST_F(ScriptedEventsTest, ParachuteDropsOnlyOnTheNamedLandingsAndGoesAfterThree
         auto* chute = GameObject::create("Parachute");
         chute->transform().setPosition({0, 8, 0});
         chute->addComponent<BoxCollider>()->size = {3, 0.2f, 3};
-        auto* body = chute->addComponent<Rigidbody>();
+        Ref<Rigidbody> body(chute->addComponent<Rigidbody>());
         body->setKinematic(true);
         soldier->addComponent<game::CloseParachute>()->parachute = chute;
         Ref<GameObject> chuteRef(chute);
 
-        double landed = -1;
-        for (int f = 0; f < 240 && landed < 0; f++) {
+        // The soldier touches down after about 0.65 s; the parachute is read only while it
+        // still exists.
+        bool dropped = false;
+        for (int f = 0; f < 60 && chuteRef; f++) {
             step(1);
-            if (chuteRef && !body->isKinematic()) landed = Time::time();
+            dropped = dropped || !body->isKinematic();
         }
-        step(30);
+        ASSERT_TRUE(chuteRef) << c.landing;
+        EXPECT_EQ(dropped, c.drops) << c.landing;
         if (c.drops) {
-            EXPECT_FALSE(body->isKinematic()) << c.landing;
-            EXPECT_LT(chute->transform().position().y, 8.f) << "falls under physics";
-        } else {
-            EXPECT_TRUE(body->isKinematic()) << c.landing;
+            EXPECT_LT(chuteRef->transform().position().y, 8.f) << "falls under physics";
         }
-        seconds(3);
+        seconds(2.5);
+        EXPECT_TRUE(chuteRef) << c.landing << ": not gone before 3 s have passed";
+        seconds(0.3);
         EXPECT_FALSE(chuteRef) << c.landing << ": gone 3 s after the landing";
+        EXPECT_FALSE(body);
     }
 }
 

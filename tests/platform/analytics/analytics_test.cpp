@@ -70,10 +70,11 @@ TEST_F(AnalyticsTest, StartupObjectKeepsOneCopyAndReportsADependencyProblem) {
     auto* first = engine::GameObject::create("Analytics")->addComponent<analytics::AnalyticsStartup>();
     engine::World::get().step(2);
     EXPECT_TRUE(first->initialized);
-    auto* second = engine::GameObject::create("Analytics")->addComponent<analytics::AnalyticsStartup>();
+    engine::Ref<engine::GameObject> second(engine::GameObject::create("Analytics"));
+    second->addComponent<analytics::AnalyticsStartup>();
     engine::World::get().step(1);
     EXPECT_EQ(analytics::AnalyticsStartup::instance.get(), first);
-    EXPECT_TRUE(second->gameObject().destroyed());
+    EXPECT_FALSE(second) << "the later copy removes itself";
 
     engine::World::get().reset();
     analytics::setDataDir(dir + "/gone");
