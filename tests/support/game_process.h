@@ -21,10 +21,17 @@ public:
     // Starts `longshot --automation --seed 1 --data-dir DIR` followed by `extra` (another build
     // of the game where `binary` is given).
     GameProcess(const std::filesystem::path& dataDir, std::vector<std::string> extra,
-                std::string binary = LONGSHOT_BINARY) {
+                std::string binary = LONGSHOT_BINARY)
+        : GameProcess(std::vector<std::string>{std::move(binary)}, dataDir, std::move(extra)) {}
+    // The same for another command line in front of the options: an installed copy of the
+    // game, or the game under a wrapper (found through PATH).
+    GameProcess(std::vector<std::string> command, const std::filesystem::path& dataDir,
+                std::vector<std::string> extra) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
-        std::vector<std::string> args{binary, "--automation", "--seed", "1", "--data-dir", dataDir.string()};
+        std::vector<std::string> args = std::move(command);
+        for (std::string a : {"--automation", "--seed", "1", "--data-dir"}) args.push_back(a);
+        args.push_back(dataDir.string());
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
@@ -36,7 +43,7 @@ public:
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(in[0]);

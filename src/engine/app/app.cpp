@@ -174,12 +174,19 @@ void runFrame(double dt) {
     if (auto* d = app().display.get()) d->present();
 }
 
+// An installed game reads the data installed with it (PREFIX/share/longshot beside
+// PREFIX/bin/longshot), found from where the binary is, so the prefix can be moved; a build
+// tree reads the source tree's folder. An installed game never falls back to a source tree
+// that may have moved on since it was built.
 std::string assetsDir() {
     if (const char* env = std::getenv("LONGSHOT_ASSETS"); env && *env) return env;
     std::string exe = executableDir();
     std::error_code ec;
-    if (!exe.empty() && fs::is_directory(fs::path(exe) / ".." / "data", ec))
-        return fs::weakly_canonical(fs::path(exe) / ".." / "data", ec).string();
+    for (const char* beside : {LONGSHOT_INSTALLED_DATA_DIR, "../data"}) {
+        fs::path dir = fs::path(exe) / beside;
+        if (!exe.empty() && fs::is_directory(dir / "scenes", ec))
+            return fs::weakly_canonical(dir, ec).string();
+    }
     return LONGSHOT_SOURCE_DATA_DIR;
 }
 
@@ -243,6 +250,7 @@ int runApp(int argc, char** argv) {
     Screen::setResolution(0, 0, o.fullscreen);
 
     std::string assets = assetsDir();
+    log::info("longshot: game data from ", assets);
     if (&installSceneLoader != nullptr) {
         try {
             installSceneLoader(assets);

@@ -47,8 +47,8 @@ int runApp(int argc, char** argv);
 void runFrame(double dt);
 
 // The folder of the game's own files (scenes, prefabs, shaders, project settings):
-// $LONGSHOT_ASSETS, else <folder of the executable>/../data if it exists, else the
-// source tree's data folder.
+// $LONGSHOT_ASSETS, else the installed data beside the executable
+// (<bin>/../share/longshot), else <bin>/../data, else the source tree's data folder.
 std::string assetsDir();
 // The saved-data folder: --data-dir, else $XDG_DATA_HOME/longshot, else
 // ~/.local/share/longshot.

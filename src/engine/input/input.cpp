@@ -138,7 +138,7 @@ Settings& settings() {
     return s;
 }
 
-// The same data folder every module reads (LONGSHOT_ASSETS, next to the binary, or the source tree).
+// The same data folder every module reads (engine::assetsDir()).
 std::string assetsFile(const std::string& name) {
     return engine::assetsDir() + "/" + name;
 }

@@ -67,7 +67,7 @@ State& st() {
 const char kDesktop = 0;  // the desktop bindings' feed key
 const char kDriver = 0;   // the driver's and code's presses
 
-// The same data folder every module reads (LONGSHOT_ASSETS, next to the binary, or the source tree).
+// The same data folder every module reads (engine::assetsDir()).
 std::string assetsFile(const std::string& name) {
     return engine::assetsDir() + "/" + name;
 }
