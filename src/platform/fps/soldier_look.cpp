@@ -39,7 +39,7 @@ const Palette kPalettes[] = {
      {0.52f, 0.44f, 0.31f, 1},
      {0.42f, 0.35f, 0.25f, 1},
      {0.5f, 0.4f, 0.28f, 1},
-     {0.5f, 0.18f, 0.16f, 1}},
+     {0.36f, 0.1f, 0.1f, 1}},
     {"CamoUrban",
      1.f,
      0.88f,
@@ -81,7 +81,7 @@ bool startsWith(std::string_view s, std::string_view p) {
 }
 
 Part partOf(std::string_view n) {
-    for (auto p : {"Torso", "Shoulder", "UpperArm", "Forearm", "Collar"})
+    for (auto p : {"Torso", "Shoulder", "UpperArm", "Forearm"})
         if (n == p) return Part::Jacket;
     for (auto p : {"Pelvis", "Thigh", "Shin"})
         if (n == p) return Part::Trousers;
@@ -89,7 +89,7 @@ Part partOf(std::string_view n) {
     for (auto p : {"Vest", "Pack", "KneePad"})
         if (n == p) return Part::Webbing;
     if (startsWith(n, "Pouch")) return Part::Pouch;
-    for (auto p : {"Strap", "Bedroll", "Belt", "Cuff"})
+    for (auto p : {"Strap", "Bedroll", "Belt", "Cuff", "Collar"})
         if (startsWith(n, p)) return Part::Cloth;
     if (n == "Face") return Part::Face;
     for (auto p : {"Nose", "Ears", "Neck"})
