@@ -16,8 +16,8 @@ public:
     engine::Ref<engine::GameObject> round;  // followed while it flies
     glm::vec3 origin{0.f};                  // the muzzle at the shot
     float life = 0.3f;                      // seconds of game time each piece shows
-    float widthPixels = 3.5f;               // on a 720-line screen
-    glm::vec4 color{0.96f, 0.93f, 0.86f, 0.5f};
+    float widthPixels = 4.f;               // on a 720-line screen
+    glm::vec4 color{0.97f, 0.95f, 0.88f, 0.6f};
     int pieces = 0;  // laid so far
 
     // A trail from `origin` behind `round`, on a new scene object.
