@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -63,6 +67,37 @@ float skullShape(vec2 p) {
     return std::max({head, -eyes, -(nose - 0.06f), -teeth});
 }
 
+// The hit sounds, made once at start like the engine's own clips (their own noise, never the
+// game's random source).
+engine::AudioClipRef synth(const char* name, float seconds, float (*wave)(float t, float noise)) {
+    constexpr int kRate = 44100;
+    std::vector<float> s(size_t(seconds * kRate));
+    uint32_t seed = 0x9e3779b9u;
+    float peak = 1e-6f;
+    for (size_t i = 0; i < s.size(); i++) {
+        seed = seed * 1664525u + 1013904223u;
+        float noise = float(seed >> 8) / float(1u << 24) * 2.f - 1.f;
+        s[i] = wave(float(i) / kRate, noise);
+        peak = std::max(peak, std::abs(s[i]));
+    }
+    for (float& x : s) x *= 0.8f / peak;
+    return std::make_shared<engine::AudioClip>(name, std::move(s), kRate, 1);
+}
+const bool soundsMade = [] {
+    constexpr float tau = 6.2831853f;
+    // A dry, bright tick: a short click of high tone over a breath of noise.
+    engine::AudioClip::add(synth("HitTick", 0.09f, [](float t, float n) {
+        return (std::sin(tau * 2300.f * t) * 0.8f + n * 0.35f) * std::exp(-t / 0.012f);
+    }));
+    // A ringing ping over a dull knock: a head shot is heard as well as seen.
+    engine::AudioClip::add(synth("HeadShotPing", 0.35f, [](float t, float n) {
+        float ring = std::sin(tau * 1480.f * t) * 0.7f + std::sin(tau * 2960.f * t + 0.6f) * 0.35f;
+        float knock = std::sin(tau * 140.f * t) * std::exp(-t / 0.03f) + n * 0.3f * std::exp(-t / 0.01f);
+        return ring * std::exp(-t / 0.09f) + knock * 0.8f;
+    }));
+    return true;
+}();
+
 // Draws a white shape and a softer, wider copy to lay under it in a dark tint, so the
 // feedback reads over bright sky and dark cover alike.
 void shapeWithShadow(const char* name, const char* shadow, float (*shape)(vec2)) {
@@ -114,6 +149,9 @@ void HitFeedback::start() {
     if (!player)
         if (engine::GameObject* go = engine::GameObject::findWithTag("Player"))
             player = go->getComponent<platform::fps::FirstPersonPlayer>();
+    (void)soundsMade;
+    if (!hitSound) hitSound = engine::AudioClip::find("HitTick");
+    if (!headShotSound) headShotSound = engine::AudioClip::find("HeadShotPing");
     engine::ui::Image* edges[4] = {edgeLeft.get(), edgeRight.get(), edgeTop.get(), edgeBottom.get()};
     for (int i = 0; i < 4; i++)
         if (edges[i]) edgeBase_[i] = edges[i]->color;
@@ -148,6 +186,8 @@ bool HitFeedback::crosshairWanted() const {
 void HitFeedback::showStrike() {
     marker = player->lastStrikeZone == 1 ? HeadShot : BodyHit;
     markerAge_ = 0.f;
+    const engine::AudioClipRef& clip = marker == HeadShot ? headShotSound : hitSound;
+    if (audio && clip) audio->playOneShot(clip);
 }
 
 void HitFeedback::showHit() {
@@ -235,6 +275,9 @@ void HitFeedback::describe(engine::Describe<HitFeedback>& d) {
         .field("edgeTop", &HitFeedback::edgeTop)
         .field("edgeBottom", &HitFeedback::edgeBottom)
         .field("damageArrow", &HitFeedback::damageArrow)
+        .field("audio", &HitFeedback::audio)
+        .field("hitSound", &HitFeedback::hitSound)
+        .field("headShotSound", &HitFeedback::headShotSound)
         .field("markerTime", &HitFeedback::markerTime)
         .field("headMarkerTime", &HitFeedback::headMarkerTime)
         .field("damageTime", &HitFeedback::damageTime)

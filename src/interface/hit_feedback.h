@@ -7,9 +7,13 @@
 // (FirstPersonPlayer's strike and hit counters), so it needs no hook in the shooting code.
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
 
+namespace engine {
+class AudioSource;
+}
 namespace engine::ui {
 class Image;
 class CanvasGroup;
@@ -35,7 +39,12 @@ public:
     engine::Ref<engine::ui::Image> edgeTop;
     engine::Ref<engine::ui::Image> edgeBottom;
     engine::Ref<engine::GameObject> damageArrow;  // turned about the centre toward the shooter
-    float markerTime = 0.4f;                      // seconds of real time on screen
+    // The confirming sounds: a dry tick for a hit, a ringing ping for a head shot ("HitTick",
+    // "HeadShotPing", made at start).
+    engine::Ref<engine::AudioSource> audio;
+    engine::AudioClipRef hitSound;
+    engine::AudioClipRef headShotSound;
+    float markerTime = 0.4f;  // seconds of real time on screen
     float headMarkerTime = 0.8f;
     float damageTime = 1.2f;
 

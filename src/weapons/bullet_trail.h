@@ -16,7 +16,7 @@ public:
     engine::Ref<engine::GameObject> round;  // followed while it flies
     glm::vec3 origin{0.f};                  // the muzzle at the shot
     float life = 0.3f;                      // seconds of game time each piece shows
-    float widthPixels = 4.f;               // on a 720-line screen
+    float widthPixels = 4.f;                // on a 720-line screen
     glm::vec4 color{0.97f, 0.95f, 0.88f, 0.6f};
     int pieces = 0;  // laid so far
 
