@@ -493,7 +493,8 @@ void RenderSystem::renderCamera(Camera& camera, unsigned target, glm::ivec2 size
     }
     drawScene(camera, src->framebuffer(), vp, size);
     for (auto* e : effects) {
-        auto dst = RenderTexture::getTemporary(size.x, size.y);
+        // An effect writes colour only: its target needs no depth buffer.
+        auto dst = RenderTexture::getTemporary(size.x, size.y, false);
         e->onRenderImage(*src, *dst);
         RenderTexture::releaseTemporary(src);
         src = dst;
@@ -517,13 +518,13 @@ void RenderSystem::render() {
     if (!hasContext()) return;
     glm::ivec2 size = renderSize();
     const auto& cameras = Camera::allCameras();
-    // The view drawn at the screen's own size with no effect to feed needs no image of its
-    // own: the cameras draw straight into the screen, saving a full-screen copy per frame.
-    bool direct =
-        size.x == Screen::width() && size.y == Screen::height() &&
-        std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return !imageEffectsOn(*c).empty(); }) &&
-        screenHasDepth();
-    directToScreen_ = direct;
+    // The view drawn at the screen's own size needs no scene image: the cameras draw straight
+    // into the screen, saving a full-screen copy per frame and the image's memory. A camera
+    // with effects still draws into an image of its own and copies its result in.
+    bool direct = size.x == Screen::width() && size.y == Screen::height() && screenHasDepth();
+    directToScreen_ =
+        direct &&
+        std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return !imageEffectsOn(*c).empty(); });
     if (direct) {
         sceneTarget_.reset();
     } else if (!sceneTarget_ || sceneTarget_->width() != size.x || sceneTarget_->height() != size.y) {

@@ -34,7 +34,7 @@ public:
     // aspect ratio (never larger than the screen).
     static glm::ivec2 renderSize();
     // Whether the last frame's cameras drew straight into the screen (render size equal to
-    // the screen's and no image effect on) instead of through the scene image.
+    // the screen's and no image effect on) instead of through an image of their own.
     bool drewDirectToScreen() const { return directToScreen_; }
 
     // What the last frame submitted: draw calls (shadow pass included), triangles, and the
