@@ -1,13 +1,18 @@
 // A mission frame on the real scenes: each mission of the build list that exists is loaded,
 // its opening objective closed as the player would, and then frames are timed with the scope
 // down and up. Offscreen at 1280x720 (the whole frame: logic, physics, the draw and the
-// finished picture), and headless (logic and physics alone). Counters: draw calls (the
-// shadow pass included), triangles, renderers culled, and the main thread's share of the
-// wall time (its processor time per frame over the frame's time: the rest is the software
-// rasteriser's threads and waiting).
+// finished picture), and headless (logic and physics alone). The store is the one the menu
+// leaves on a first start (motion blur off); one case, `motion_blur`, times the heaviest
+// mission with the player's motion blur switched on. Counters: draw calls (the shadow pass
+// included), triangles, renderers culled, the main thread's processor time per frame
+// (`main_ms`) and its share of the wall time, and the processor time of every thread of the
+// process per frame (`all_ms`: the rasteriser's threads included, so it shows the work done
+// whatever else the machine is running; the wall time is what a player feels).
 //
 //   build/bench_mission_frame                      every mission, both back ends
 //   build/bench_mission_frame --benchmark_filter=offscreen/mission02
+//   taskset -c 0,1 build/bench_mission_frame --benchmark_filter='offscreen/mission(01|13)/'
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -34,9 +39,9 @@ using namespace engine;
 
 namespace {
 
-double threadSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -71,8 +76,11 @@ void setUpOnce() {
 
 // Loads the mission, plays its opening and closes the objective; with `scoped` the rifle in
 // hand opens its scope and the view settles through it.
-bool openMission(const std::string& scene, bool scoped, Display* display, std::string& error) {
+bool openMission(const std::string& scene, bool scoped, bool motionBlur, Display* display,
+                 std::string& error) {
     World::get().reset();
+    // What the menu's quality start-up stores on a first run (the mission reads it as it starts).
+    Prefs::setString("MotionBlur", motionBlur ? "True" : "False");
     Time::setTimeScale(1);
     Random::seed(7);
     if (!SceneManager::loadSceneNow(scene, &error)) return false;
@@ -91,7 +99,8 @@ bool openMission(const std::string& scene, bool scoped, Display* display, std::s
     return true;
 }
 
-void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, bool scoped) {
+void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, bool scoped,
+                  bool motionBlur) {
     setUpOnce();
     std::string error;
     Display* display = nullptr;
@@ -103,18 +112,19 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         state.SkipWithError(("no offscreen GL context: " + error).c_str());
         return;
     }
-    if (!openMission(scene, scoped, display, error)) {
+    if (!openMission(scene, scoped, motionBlur, display, error)) {
         state.SkipWithError(("cannot load " + scene + ": " + error).c_str());
         return;
     }
     double cpu = 0;
     long draws = 0, shadowDraws = 0, triangles = 0, culled = 0;
     auto wallStart = std::chrono::steady_clock::now();
+    double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
-        double c0 = threadSeconds();
+        double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         World::get().frame(1.0 / 60);
         if (display) display->present();  // glFinish: the frame is really drawn
-        cpu += threadSeconds() - c0;
+        cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0;
         const auto& s = render::RenderSystem::get().stats();
         draws += s.drawCalls;
         shadowDraws += s.shadowDrawCalls;
@@ -122,10 +132,12 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         culled += s.culled;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double all = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
     double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["main_ms"] = cpu / n * 1e3;
     state.counters["main_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["all_ms"] = all / n * 1e3;
     if (display) {
         state.counters["draws"] = double(draws) / n;
         state.counters["shadow_draws"] = double(shadowDraws) / n;
@@ -146,17 +158,24 @@ std::vector<std::string> missions() {
     return out;
 }
 
+void add(const std::string& label, const std::string& scene, bool display, bool scoped, bool motionBlur) {
+    auto* b = benchmark::RegisterBenchmark(label.c_str(), missionFrame, scene, display, scoped, motionBlur);
+    b->Unit(display ? benchmark::kMillisecond : benchmark::kMicrosecond)->UseRealTime();
+    b->Iterations(display ? 120 : 600);
+}
+
 // Offscreen cases first: the headless ones close the display, so nothing draws in them.
 const bool registered = [] {
     for (bool display : {true, false})
-        for (const std::string& name : missions())
-            for (bool scoped : {false, true}) {
-                std::string label = std::string(display ? "offscreen/" : "headless/") + name +
-                                    (scoped ? "/scope_up" : "/scope_down");
-                auto* b = benchmark::RegisterBenchmark(label.c_str(), missionFrame, name, display, scoped);
-                b->Unit(display ? benchmark::kMillisecond : benchmark::kMicrosecond)->UseRealTime();
-                b->Iterations(display ? 120 : 600);
-            }
+        for (const std::string& name : missions()) {
+            for (bool scoped : {false, true})
+                add(std::string(display ? "offscreen/" : "headless/") + name +
+                        (scoped ? "/scope_up" : "/scope_down"),
+                    name, display, scoped, false);
+            // Rain, thunder and fog at night: the mission with the most on screen at once.
+            if (display && name == "mission13")
+                add("offscreen/" + name + "/scope_down/motion_blur", name, true, false, true);
+        }
     return true;
 }();
 
