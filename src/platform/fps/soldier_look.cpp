@@ -162,11 +162,11 @@ void SoldierLook::apply() {
         switch (part) {
             case Part::Jacket:
                 camouflage(*m, *r, pal, pal.jacket);
-                dress(*m, *r, "SoldierFabric", 0.3f, 0.7f);
+                dress(*m, *r, "SoldierFabric", 0.3f, 1.0f);
                 break;
             case Part::Trousers:
                 camouflage(*m, *r, pal, pal.trousers);
-                dress(*m, *r, "SoldierFabric", 0.3f, 0.7f);
+                dress(*m, *r, "SoldierFabric", 0.3f, 1.0f);
                 break;
             case Part::Pocket:
                 camouflage(*m, *r, pal, pal.trousers);
