@@ -184,6 +184,10 @@ GLuint render::buildProgram(const std::string& vertexSource, const std::string& 
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // Detached as well as deleted, so the driver frees each stage's compiled form now rather
+    // than with the program: the linked program does not need them.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
