@@ -17,11 +17,12 @@ namespace platform::fps {
 
 namespace {
 // What each uniform is made of: its camouflage, the tints of the jacket, trousers and
-// headgear over it, the webbing's, the gloves' and the boots' colours, and the beret's.
+// headgear over it, the webbing's, the gloves' and the boots' colours, the beret's and the
+// helmet cover's.
 struct Palette {
     const char* camo;
     float jacket, trousers, head;
-    glm::vec4 gear, gloves, boots, beret;
+    glm::vec4 gear, gloves, boots, beret, cover;
 };
 const Palette kPalettes[] = {
     {"CamoWoodland",
@@ -31,7 +32,8 @@ const Palette kPalettes[] = {
      {0.24f, 0.26f, 0.17f, 1},
      {0.14f, 0.14f, 0.12f, 1},
      {0.1f, 0.08f, 0.07f, 1},
-     {0.22f, 0.28f, 0.16f, 1}},
+     {0.22f, 0.28f, 0.16f, 1},
+     {0.3f, 0.33f, 0.22f, 1}},
     {"CamoDesert",
      1.f,
      0.92f,
@@ -39,15 +41,17 @@ const Palette kPalettes[] = {
      {0.52f, 0.44f, 0.31f, 1},
      {0.42f, 0.35f, 0.25f, 1},
      {0.5f, 0.4f, 0.28f, 1},
-     {0.36f, 0.1f, 0.1f, 1}},
+     {0.36f, 0.1f, 0.1f, 1},
+     {0.62f, 0.56f, 0.42f, 1}},
     {"CamoUrban",
      1.f,
      0.88f,
      0.9f,
-     {0.13f, 0.13f, 0.14f, 1},
+     {0.2f, 0.2f, 0.21f, 1},
      {0.08f, 0.08f, 0.09f, 1},
      {0.07f, 0.07f, 0.07f, 1},
-     {0.09f, 0.09f, 0.1f, 1}},
+     {0.09f, 0.09f, 0.1f, 1},
+     {0.33f, 0.34f, 0.36f, 1}},
     {"CamoWinter",
      1.f,
      0.95f,
@@ -55,7 +59,8 @@ const Palette kPalettes[] = {
      {0.72f, 0.74f, 0.76f, 1},
      {0.3f, 0.31f, 0.33f, 1},
      {0.16f, 0.15f, 0.14f, 1},
-     {0.2f, 0.26f, 0.36f, 1}},
+     {0.2f, 0.26f, 0.36f, 1},
+     {0.86f, 0.87f, 0.89f, 1}},
 };
 const glm::vec4 kSkins[] = {{0.80f, 0.60f, 0.46f, 1}, {0.60f, 0.43f, 0.31f, 1}, {0.40f, 0.28f, 0.20f, 1}};
 
@@ -72,6 +77,7 @@ enum class Part {
     Face,
     Glove,
     Head,
+    Cover,
     Beret,
     Boot
 };
@@ -96,8 +102,8 @@ Part partOf(std::string_view n) {
         if (n == p) return Part::Skin;
     if (n == "Jaw") return Part::Jaw;
     if (n == "Hand") return Part::Glove;
-    for (auto p : {"Helmet", "Brim", "Crown", "Peak"})
-        if (n == p) return Part::Head;
+    if (n == "Helmet" || n == "Crown") return Part::Cover;
+    if (n == "Brim" || n == "Peak") return Part::Head;
     if (n == "Cloth") return Part::Beret;
     if (n == "Boot" || n == "BootTop") return Part::Boot;
     return Part::Other;
@@ -191,6 +197,10 @@ void SoldierLook::apply() {
             case Part::Glove:
                 m->setColor(pal.gloves);
                 dress(*m, *r, "SoldierFabric", 0.15f, 0.5f);
+                break;
+            case Part::Cover:  // a plain cloth cover: a print would gather at the dome's crown
+                m->setColor(pal.cover);
+                dress(*m, *r, "SoldierFabric", 0.3f, 0.5f);
                 break;
             case Part::Beret:
                 m->setColor(pal.beret);
