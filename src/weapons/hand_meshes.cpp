@@ -1,11 +1,11 @@
 // The shooter's arms on the rifle in the weapon view, made once at start: "RifleArmRight"
 // (the right hand round the stock's wrist, the forearm running back and down to the elbow)
 // and "RifleArmLeft" (the left hand cradling the fore-end from below, the forearm dropping
-// away to the left). Each mesh has two parts: submesh 0 the glove (fingers curled round the
-// grip, thumb, palm, a gauntlet cuff), submesh 1 the sleeve (a tapered forearm with a rolled
-// cuff and a couple of creases). They are laid out in the rifle body's frame about the
-// centre of the grip, which is each mesh's origin: the prefab puts each arm's object there
-// (so the clips turn a hand about itself), and both move with the rifle's recoil, tilt and bob.
+// away to the left), and "KnifeArm" (the right hand round the knife's handle). Each mesh has two parts:
+// submesh 0 the glove (fingers curled round the grip, thumb, palm, a gauntlet cuff), submesh 1 the sleeve (a
+// tapered forearm with a rolled cuff and a couple of creases). They are laid out in the rifle body's frame
+// about the centre of the grip, which is each mesh's origin: the prefab puts each arm's object there (so the
+// clips turn a hand about itself), and both move with the rifle's recoil, tilt and bob.
 #include <cmath>
 #include <glm/glm.hpp>
 #include <memory>
@@ -198,6 +198,19 @@ bool registerArmMeshes() {
                                                    .reach = 0.78f,
                                                    .wrist = {-0.035f, -0.12f, 0.085f},
                                                    .elbow = {-0.22f, -0.38f, -0.1f}}));
+    // Right hand round the knife's handle, blade forward: palm on the right, fingers under,
+    // thumb over the top; the forearm runs back and down to the right.
+    Mesh::add("KnifeArm", arm("KnifeArm", {.centre = {0.f, 0.f, 0.f},
+                                           .axis = {0.f, 0.f, 1.f},
+                                           .zero = {1.f, 0.f, 0.f},
+                                           .radius = 0.02f,
+                                           .palmAngle = 0.2f,
+                                           .wrap = -1.f,
+                                           .indexAt = 0.03f,
+                                           .stack = -1.f,
+                                           .reach = 1.f,
+                                           .wrist = {0.045f, -0.035f, -0.085f},
+                                           .elbow = {0.2f, -0.3f, -0.4f}}));
     return true;
 }
 

@@ -146,6 +146,56 @@ TEST_F(HudFeedback, TheHipCrosshairSitsInTheMiddleOnlyWithTheScopeDown) {
     EXPECT_GT(bar(), 0.6f);
 }
 
+// The two markers by their pixels on one of the diagonal ticks: white for a round in the body,
+// red for a head shot, the skull above only for the head shot, and both gone in a second.
+TEST_F(HudFeedback, ABodyHitMarksWhiteAndAHeadShotRedWithItsSkull) {
+    auto* look = Camera::main()->gameObject().getComponent<platform::fps::FpsCameraController>();
+    ASSERT_NE(look, nullptr);
+    look->pitch = -12.f;  // over the grass, so neither white nor red comes from the view
+    frames(2);
+    const int cx = display->width() / 2, cy = display->height() / 2;
+    const float scale = display->height() / 720.f;
+    // The up-right tick of each marker, and the skull's brow above the head shot's.
+    auto tick = [&](float size) {
+        glm::vec3 best(0.f);
+        float r = size * 0.5f * 0.62f * 0.7071f * scale;
+        for (int d = -1; d <= 1; d++) {
+            glm::vec3 c = pixel(cx + int(r) + d, cy + int(r) + d);
+            if (c.r + c.g + c.b > best.r + best.g + best.b) best = c;
+        }
+        return best;
+    };
+    auto skull = [&] { return pixel(cx, cy + int(86 * scale + 6 * scale)); };
+    const glm::vec3 grassSkull = skull();
+
+    struct Case {
+        int zone;
+        int marker;
+        float size;
+        bool red;
+    };
+    for (Case k :
+         {Case{0, game::HitFeedback::BodyHit, 64, false}, Case{1, game::HitFeedback::HeadShot, 96, true}}) {
+        SCOPED_TRACE(k.zone);
+        player->NoteStrike(k.zone, false);
+        frames(7);  // past its pop-in
+        EXPECT_EQ(feedback->marker, k.marker);
+        shot(k.red ? "hud_marker_head.png" : "hud_marker_body.png");
+        glm::vec3 c = tick(k.size);
+        if (k.red) {
+            EXPECT_GT(c.r, 0.7f);
+            EXPECT_LT(c.g, 0.4f) << "a red tick";
+            glm::vec3 s = skull();
+            EXPECT_GT(s.r, grassSkull.r + 0.3f) << "and the skull above it";
+        } else {
+            EXPECT_GT(std::min({c.r, c.g, c.b}), 0.7f) << "a white tick";
+            EXPECT_LT(std::abs(skull().r - grassSkull.r), 0.1f) << "no skull for a body hit";
+        }
+        frames(50);
+        EXPECT_EQ(feedback->marker, game::HitFeedback::None);
+    }
+}
+
 TEST_F(HudFeedback, TheRedEdgeIsStrongestOnTheSideTheRoundCameFrom) {
     const int left = 8, right = display->width() - 9;
     const float calmLeft = redness(left), calmRight = redness(right);
