@@ -47,9 +47,10 @@ void MuzzleFlash::start() {
     if (Gun* gun = gameObject().getComponentInParent<Gun>())
         for (auto* r : gun->gameObject().getComponentsInChildren<engine::MeshRenderer>()) {
             if (partOfFlash(r->gameObject())) continue;
-            for (engine::Material* m : r->materials())
-                if (m && m->hasProperty("_EmissionColor"))
-                    lit_.push_back({r, m, m->getColor("_EmissionColor")});
+            std::vector<engine::Material*> mats = r->materials();
+            for (size_t i = 0; i < mats.size(); i++)
+                if (mats[i] && mats[i]->hasProperty("_EmissionColor"))
+                    lit_.push_back({r, i, mats[i]->getColor("_EmissionColor")});
         }
     lateUpdate();
 }
@@ -71,8 +72,14 @@ void MuzzleFlash::lateUpdate() {
 }
 
 void MuzzleFlash::light(float k) {
-    for (Lit& l : lit_)
-        if (l.renderer) l.material->setColor("_EmissionColor", l.emission + lightColor * (lightStrength * k));
+    // Materials are looked up each time: a renderer given new ones meanwhile is never written
+    // through a stale pointer.
+    for (Lit& l : lit_) {
+        if (!l.renderer) continue;
+        std::vector<engine::Material*> mats = l.renderer->materials();
+        if (l.slot < mats.size() && mats[l.slot])
+            mats[l.slot]->setColor("_EmissionColor", l.emission + lightColor * (lightStrength * k));
+    }
 }
 
 void MuzzleFlash::putOut() {

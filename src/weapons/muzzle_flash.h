@@ -10,7 +10,6 @@
 #include "engine/data/registry.h"
 
 namespace engine {
-class Material;
 class MeshRenderer;
 }  // namespace engine
 
@@ -38,7 +37,7 @@ private:
     void putOut();
     struct Lit {
         engine::Ref<engine::MeshRenderer> renderer;
-        engine::Material* material = nullptr;
+        size_t slot = 0;  // which of its materials
         glm::vec4 emission{0.f};
     };
     std::vector<Lit> lit_;
