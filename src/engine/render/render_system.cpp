@@ -62,14 +62,15 @@ glm::ivec2 RenderSystem::renderSize() {
 
 void RenderSystem::releaseGl() {
     if (hasContext()) {
-        unsigned vaos[] = {quadVao_, particleVao_};
-        glDeleteVertexArrays(2, vaos);
-        unsigned bufs[] = {quadVbo_, particleVbo_, particleEbo_};
-        glDeleteBuffers(3, bufs);
+        unsigned vaos[] = {quadVao_, particleVao_, occluderVao_};
+        glDeleteVertexArrays(3, vaos);
+        unsigned bufs[] = {quadVbo_, particleVbo_, particleEbo_, occluderVbo_};
+        glDeleteBuffers(4, bufs);
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     }
     quadVao_ = quadVbo_ = particleVao_ = particleVbo_ = particleEbo_ = shadowFbo_ = shadowTex_ = 0;
+    occluderVao_ = occluderVbo_ = 0;
     sceneTarget_.reset();
     RenderTexture::releaseAll();
 }
@@ -318,6 +319,127 @@ void RenderSystem::drawSky(Camera& camera) {
     glDepthMask(GL_TRUE);
 }
 
+// What a camera sees of the frame's renderers, culled by its frustum (its far plane
+// included) and by fog: past the fog's end a surface is the fog colour and nothing else, so it
+// need not be drawn. Sorted by shader, material and mesh so state changes are few.
+void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::vector<DrawItem>& out,
+                                bool countCulled) {
+    Frustum frustum(viewProj);
+    const RenderSettings& rs = *settings_;
+    float fogEnd = rs.fog ? std::max(rs.fogEndDistance, rs.fogStartDistance) : -1.f;
+    glm::vec3 eye = camera.transform().position();
+    out.clear();
+    for (uint32_t i = 0; i < frameObjects_.size(); i++) {
+        const FrameObject& o = frameObjects_[i];
+        if (!camera.seesLayer(o.layer)) continue;
+        if (!frustum.overlaps(o.boxMin, o.boxMax) ||
+            (fogEnd > 0.f && distanceToBox(eye, o.boxMin, o.boxMax) > fogEnd)) {
+            if (countCulled) stats_.culled++;
+            continue;
+        }
+        auto& mats = o.renderer->sharedMaterials();
+        for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
+            Material* m = mats[std::min(sm, mats.size() - 1)].get();
+            if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
+            out.push_back({m->shader().get(), m, o.mesh, uint32_t(sm), i});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.object < b.object;
+    });
+}
+
+// Depth-only drawing at the nearest depth: what is laid down this way hides everything the
+// camera draws after it. Null (and nothing changed) where the shader cannot be had.
+Shader* RenderSystem::beginDepthMask() {
+    if (!maskShader_) maskShader_ = Shader::find("Hidden/DepthMask");
+    if (!maskShader_ || !maskShader_->program()) return nullptr;
+    glUseProgram(maskShader_->program());
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthRange(0.0, 0.0);
+    return maskShader_.get();
+}
+
+void RenderSystem::endDepthMask() {
+    glDepthRange(0.0, 1.0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// The cameras drawn over this one (the rifle's camera over the world's) paint every pixel
+// their meshes cover, and meshes draw opaque. So before this camera shades anything, those
+// meshes are laid into its depth buffer at the nearest depth, seen through their own camera:
+// the world's terrain, sky and scenery are then never shaded under the rifle. Only for a
+// camera whose picture goes nowhere but the screen (no image effect reads the hidden pixels).
+void RenderSystem::layOverlayDepth(Camera& camera) {
+    if (overlayCameras_.empty()) return;
+    Shader* mask = beginDepthMask();
+    if (!mask) return;
+    const EngineUniforms& u = mask->engineUniforms();
+    for (Camera* over : overlayCameras_) {
+        glm::mat4 overViewProj = over->projectionMatrix() * over->viewMatrix();
+        collectDraws(*over, overViewProj, overlayItems_, false);
+        if (u.viewProj >= 0) glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(overViewProj));
+        for (const DrawItem& d : overlayItems_) {
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(frameObjects_[d.object].model));
+            d.mesh->draw(d.submesh);
+            stats_.maskDrawCalls++;
+        }
+    }
+    endDepthMask();
+}
+
+// The cameras after `index` that will paint over its meshes' pixels: same viewport and
+// target, clearing depth only, no image effects; the run stops at the first that differs.
+void RenderSystem::findOverlayCameras(const std::vector<Camera*>& cameras, size_t index) {
+    overlayCameras_.clear();
+    Camera& base = *cameras[index];
+    cameraFeedsEffects_ = !imageEffectsOn(base).empty();
+    if (cameraFeedsEffects_) return;
+    for (size_t j = index + 1; j < cameras.size(); j++) {
+        Camera& c = *cameras[j];
+        if (c.clearFlags != CameraClearFlags::Depth || c.rect != base.rect || !imageEffectsOn(c).empty())
+            break;
+        overlayCameras_.push_back(&c);
+    }
+}
+
+// Widgets that hide the view completely (the scope's black surround) are laid into the depth
+// buffer at the nearest depth, so nothing under them is shaded: whatever is left there, the
+// widget covers. Only for cameras whose picture no image effect reads.
+void RenderSystem::layScreenOccluders(glm::ivec4 vp) {
+    if (occluderTriangles_.empty()) return;
+    Shader* mask = beginDepthMask();
+    if (!mask) return;
+    const EngineUniforms& u = mask->engineUniforms();
+    glm::mat4 toClip =
+        glm::ortho(float(vp.x), float(vp.x + vp.z), float(vp.y), float(vp.y + vp.w), -1.f, 1.f);
+    if (u.viewProj >= 0) glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(toClip));
+    if (u.model >= 0) glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.f)));
+    if (!occluderVao_) {
+        glGenVertexArrays(1, &occluderVao_);
+        glGenBuffers(1, &occluderVbo_);
+        glBindVertexArray(occluderVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, occluderVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    occluderVerts_.clear();
+    for (glm::vec2 p : occluderTriangles_) occluderVerts_.emplace_back(p, 0.f);
+    glBindVertexArray(occluderVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, occluderVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(occluderVerts_.size() * sizeof(glm::vec3)),
+                 occluderVerts_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(occluderVerts_.size()));
+    stats_.maskDrawCalls++;
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    endDepthMask();
+}
+
 void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -354,33 +476,9 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : Texture2D::white()->glTexture());
     glActiveTexture(GL_TEXTURE0);
 
-    // Cull by the camera's frustum (its far plane included) and by fog: past the fog's end a
-    // surface is the fog colour and nothing else, so it need not be drawn.
-    Frustum frustum(viewProj_);
-    const RenderSettings& rs = *settings_;
-    float fogEnd = rs.fog ? std::max(rs.fogEndDistance, rs.fogStartDistance) : -1.f;
-    drawItems_.clear();
-    for (uint32_t i = 0; i < frameObjects_.size(); i++) {
-        const FrameObject& o = frameObjects_[i];
-        if (!camera.seesLayer(o.layer)) continue;
-        if (!frustum.overlaps(o.boxMin, o.boxMax) ||
-            (fogEnd > 0.f && distanceToBox(cameraPos_, o.boxMin, o.boxMax) > fogEnd)) {
-            stats_.culled++;
-            continue;
-        }
-        auto& mats = o.renderer->sharedMaterials();
-        for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
-            Material* m = mats[std::min(sm, mats.size() - 1)].get();
-            if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
-            drawItems_.push_back({m->shader().get(), m, o.mesh, uint32_t(sm), i});
-        }
-    }
-    std::sort(drawItems_.begin(), drawItems_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.shader != b.shader) return a.shader < b.shader;
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.object < b.object;
-    });
+    collectDraws(camera, viewProj_, drawItems_, true);
+    layOverlayDepth(camera);
+    if (!cameraFeedsEffects_) layScreenOccluders(vp);
     Material* bound = nullptr;
     bool usable = false;
     for (const DrawItem& d : drawItems_) {
@@ -522,9 +620,8 @@ void RenderSystem::render() {
     // into the screen, saving a full-screen copy per frame and the image's memory. A camera
     // with effects still draws into an image of its own and copies its result in.
     bool direct = size.x == Screen::width() && size.y == Screen::height() && screenHasDepth();
-    directToScreen_ =
-        direct &&
-        std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return !imageEffectsOn(*c).empty(); });
+    directToScreen_ = direct && std::none_of(cameras.begin(), cameras.end(),
+                                             [](Camera* c) { return !imageEffectsOn(*c).empty(); });
     if (direct) {
         sceneTarget_.reset();
     } else if (!sceneTarget_ || sceneTarget_->width() != size.x || sceneTarget_->height() != size.y) {
@@ -539,7 +636,17 @@ void RenderSystem::render() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : cameras) renderCamera(*cam, target, size);
+    // Widgets hiding the view, in this frame's target pixels.
+    occluderTriangles_.clear();
+    if (occluderSource_) occluderSource_(occluderTriangles_);
+    glm::vec2 toTarget =
+        glm::vec2(size) / glm::vec2(std::max(1, Screen::width()), std::max(1, Screen::height()));
+    for (glm::vec2& p : occluderTriangles_) p *= toTarget;
+    for (size_t i = 0; i < cameras.size(); i++) {
+        findOverlayCameras(cameras, i);
+        renderCamera(*cameras[i], target, size);
+    }
+    overlayCameras_.clear();
 
     if (!direct) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());

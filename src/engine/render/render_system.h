@@ -41,9 +41,15 @@ public:
     // renderers left out by culling (per camera pass).
     struct Stats {
         int drawCalls = 0, shadowDrawCalls = 0, culled = 0, materialBinds = 0;
+        int maskDrawCalls = 0;  // depth-only draws of overlaying cameras' meshes
         long triangles = 0;
     };
     const Stats& stats() const { return stats_; }
+
+    // Where widgets drawn over the view hide it completely (triangles in screen pixels), asked
+    // once a frame; the cameras leave those pixels unshaded. Set by the widget module.
+    using OccluderSource = void (*)(std::vector<glm::vec2>& trianglesInScreenPixels);
+    void setScreenOccluders(OccluderSource source) { occluderSource_ = source; }
 
     void blit(Texture* source, RenderTexture* destination, Material* material);
     // Drops every GL object (before the context goes away).
@@ -73,6 +79,13 @@ private:
     void renderShadows();
     void renderCamera(Camera& camera, unsigned targetFramebuffer, glm::ivec2 targetSize);
     static bool screenHasDepth();
+    void collectDraws(Camera& camera, const glm::mat4& viewProj, std::vector<DrawItem>& out,
+                      bool countCulled);
+    void findOverlayCameras(const std::vector<Camera*>& cameras, size_t index);
+    Shader* beginDepthMask();
+    void endDepthMask();
+    void layOverlayDepth(Camera& camera);
+    void layScreenOccluders(glm::ivec4 viewport);
     void drawScene(Camera& camera, unsigned framebuffer, glm::ivec4 viewport, glm::ivec2 targetSize);
     void drawSky(Camera& camera);
     void fullScreenQuad();
@@ -95,13 +108,19 @@ private:
     Stats stats_;
     // Reused every frame, so the frame loop allocates nothing once they have grown.
     std::vector<FrameObject> frameObjects_;
-    std::vector<DrawItem> drawItems_;
+    std::vector<DrawItem> drawItems_, overlayItems_;
+    std::vector<Camera*> overlayCameras_;  // drawn over the camera being drawn (see layOverlayDepth)
+    bool cameraFeedsEffects_ = false;      // the camera being drawn has image effects
+    OccluderSource occluderSource_ = nullptr;
+    std::vector<glm::vec2> occluderTriangles_;  // this frame's, in target pixels
+    std::vector<glm::vec3> occluderVerts_;
+    unsigned occluderVao_ = 0, occluderVbo_ = 0;
     std::vector<Terrain*> frameTerrains_;
     std::vector<ParticleSystem*> frameParticles_;
     std::vector<float> particleVerts_;
     std::vector<uint32_t> particleIndices_;
     std::shared_ptr<Material> copyMaterial_, skyMaterial_;
-    std::shared_ptr<Shader> shadowShader_;
+    std::shared_ptr<Shader> shadowShader_, maskShader_;
 };
 
 }  // namespace engine::render

@@ -12,6 +12,7 @@
 #include "render_fixture.h"
 
 using namespace engine;
+using rendertest::makeBox;
 using rendertest::near;
 
 namespace {
@@ -23,17 +24,6 @@ Camera* makeCamera(const char* name, glm::vec3 bg, float depth = 0) {
     cam->backgroundColor = glm::vec4(bg, 1);
     cam->depth = depth;
     return cam;
-}
-
-MeshRenderer* makeBox(glm::vec3 pos, glm::vec4 color, glm::vec3 scale = glm::vec3(1)) {
-    auto* go = GameObject::create("Box");
-    go->transform().setPosition(pos);
-    go->transform().setLocalScale(scale);
-    go->addComponent<MeshFilter>()->mesh = Mesh::find("Cube");
-    auto* r = go->addComponent<MeshRenderer>();
-    r->setSharedMaterial(Material::create("Standard"));
-    r->material()->setColor(color);
-    return r;
 }
 
 // A sun straight down the camera's view and no ambient: a box face towards the camera shows

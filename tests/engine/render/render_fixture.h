@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sdl_display.h"
 #include "support/offscreen_display.h"
 
 namespace rendertest {
 
-inline engine::Display* sharedDisplay(std::string& error) { return testsupport::offscreenDisplay(160, 120, error); }
+inline engine::Display* sharedDisplay(std::string& error) {
+    return testsupport::offscreenDisplay(160, 120, error);
+}
 
 class GlTest : public ::testing::Test {
 protected:
@@ -49,6 +53,18 @@ protected:
 
     engine::Display* display = nullptr;
 };
+
+// A cube with the lit standard material in its own colour.
+inline engine::MeshRenderer* makeBox(glm::vec3 pos, glm::vec4 color, glm::vec3 scale = glm::vec3(1)) {
+    auto* go = engine::GameObject::create("Box");
+    go->transform().setPosition(pos);
+    go->transform().setLocalScale(scale);
+    go->addComponent<engine::MeshFilter>()->mesh = engine::Mesh::find("Cube");
+    auto* r = go->addComponent<engine::MeshRenderer>();
+    r->setSharedMaterial(engine::Material::create("Standard"));
+    r->material()->setColor(color);
+    return r;
+}
 
 inline bool near(glm::vec3 a, glm::vec3 b, float tolerance = 0.04f) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(tolerance)));
