@@ -8,6 +8,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -51,6 +52,24 @@ inline float fbm(float u, float v, int cells, int octaves, uint32_t salt = 0) {
     return sum / total;
 }
 
+// Runs `row(y)` for every y in 0..rows, the rows shared among a few threads joined before it
+// returns: painting is a pure function of (u, v), and a mission's first frame paints a dozen
+// textures at once.
+inline void forEachRow(int rows, const std::function<void(int)>& row) {
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    if (n == 1 || rows < 64) {
+        for (int y = 0; y < rows; y++) row(y);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < n; k++)
+        helpers.emplace_back([&, k] {
+            for (int y = int(k); y < rows; y += int(n)) row(y);
+        });
+    for (int y = 0; y < rows; y += int(n)) row(y);
+    for (auto& h : helpers) h.join();
+}
+
 // A surface detail texture for the lit shader's detail term, painted from two fields over
 // the tile (u, v in 0..1, v up): `shade`, the albedo factor (1 leaves the material's colour),
 // and `height`, scaled by `relief` into the normal's lean; `groove` (0..1) marks where the
@@ -65,10 +84,11 @@ inline std::shared_ptr<Texture2D> detailTexture(int size, float relief,
     auto tex = std::make_shared<Texture2D>(size, size);
     tex->paintBeforeUpload([size, relief, paint = std::move(paint)](Texture2D& t) {
         std::vector<DetailTexel> texels(size_t(size) * size);
-        for (int y = 0; y < size; y++)
+        forEachRow(size, [&](int y) {
             for (int x = 0; x < size; x++)
                 texels[size_t(y) * size + x] =
                     paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+        });
         auto at = [&](int x, int y) -> const DetailTexel& {
             return texels[size_t((y + size) % size) * size + size_t((x + size) % size)];
         };
@@ -96,7 +116,7 @@ inline std::shared_ptr<Texture2D> colourTexture(int size, std::function<glm::vec
     auto tex = std::make_shared<Texture2D>(size, size);
     tex->paintBeforeUpload([size, paint = std::move(paint)](Texture2D& t) {
         std::vector<uint8_t> px(size_t(size) * size * 4);
-        for (int y = 0; y < size; y++)
+        forEachRow(size, [&](int y) {
             for (int x = 0; x < size; x++) {
                 glm::vec3 c =
                     glm::clamp(paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size)),
@@ -105,6 +125,7 @@ inline std::shared_ptr<Texture2D> colourTexture(int size, std::function<glm::vec
                 for (int k = 0; k < 3; k++) p[k] = uint8_t(std::lround(c[k] * 255.f));
                 p[3] = 255;
             }
+        });
         t.setPixels(std::move(px));
     });
     return tex;
