@@ -61,6 +61,18 @@ void lathe(Mesh& m, const std::vector<glm::vec2>& profile, const std::vector<glm
 }
 }  // namespace
 
+Mesh::Mesh(const Mesh& o)
+    : name(o.name),
+      positions(o.positions),
+      normals(o.normals),
+      uvs(o.uvs),
+      colors(o.colors),
+      submeshes(o.submeshes),
+      boundsMin(o.boundsMin),
+      boundsMax(o.boundsMax),
+      keepCpuCopy(o.keepCpuCopy),
+      cpuReleased_(o.cpuReleased_) {}
+
 void Mesh::finish() {
     if (normals.size() != positions.size()) recalculateNormals();
     if (uvs.size() != positions.size()) uvs.assign(positions.size(), glm::vec2(0));
@@ -250,6 +262,12 @@ void Mesh::bind() {
                      GL_STATIC_DRAW);
     }
     uploaded_ = true;
+    if (!keepCpuCopy) {
+        for (auto* v : {&positions, &normals}) std::vector<glm::vec3>().swap(*v);
+        std::vector<glm::vec2>().swap(uvs);
+        std::vector<glm::vec4>().swap(colors);
+        cpuReleased_ = true;
+    }
 }
 
 void Mesh::draw(size_t s) {

@@ -14,6 +14,12 @@ namespace engine {
 
 class Mesh {
 public:
+    Mesh() = default;
+    // A copy takes the CPU data only and uploads on its own: it never shares, and later
+    // deletes, the original's GL buffers.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh&) = delete;
+
     std::string name;
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
@@ -23,6 +29,14 @@ public:
     std::vector<std::vector<uint32_t>> submeshes{1};
 
     glm::vec3 boundsMin{0.f}, boundsMax{0.f};
+
+    // CPU copy needed: whether the vertex arrays stay here once uploaded. Keep them (the
+    // default) for anything that reads a mesh again after its first draw: colliders, picking,
+    // static scenery merged at scene load, primitives that other meshes are built from. A mesh
+    // that only ever draws may set this false; its bounds and index lists stay, and when its
+    // upload is lost (`needsRebuild()`) its owner makes it again.
+    bool keepCpuCopy = true;
+    bool needsRebuild() const { return cpuReleased_ && !uploaded_; }
 
     // Fixes triangle winding to agree with the normals, fills missing normals and uvs, and
     // recomputes the bounds. Call after filling the arrays; the next draw uploads.
@@ -51,6 +65,7 @@ private:
     unsigned vao_ = 0, vbo_ = 0;
     std::vector<unsigned> ebos_;
     bool uploaded_ = false;
+    bool cpuReleased_ = false;
 };
 
 template <>

@@ -46,9 +46,10 @@ glm::vec3 Terrain::normalAt(float x, float z) {
 
 Mesh* Terrain::mesh() {
     const HeightField& f = heightField();
-    if (mesh_) return mesh_.get();
+    if (mesh_ && !mesh_->needsRebuild()) return mesh_.get();
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "Terrain";
+    mesh_->keepCpuCopy = false;  // heights and normals are read from the height field, not the mesh
     int n = f.resolution;
     float cx = f.size.x / float(n - 1), cz = f.size.z / float(n - 1);
     for (int z = 0; z < n; z++)

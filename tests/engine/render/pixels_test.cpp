@@ -294,4 +294,19 @@ TEST_F(Pixels, MinifiedTexturesSampleTheirMipmaps) {
                 << "at " << dx << "," << dy << ": " << at(px, 80 + dx, 60 + dy).r;
 }
 
+// A mesh that only draws lets its vertex arrays go once uploaded and keeps drawing from the
+// driver's copy, frame after frame; its bounds stay for culling.
+TEST_F(Pixels, AMeshWithoutItsCpuCopyKeepsDrawing) {
+    makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    auto mesh = std::make_shared<Mesh>(*Mesh::find("Cube"));
+    mesh->keepCpuCopy = false;
+    MeshRenderer* box = makeBox({0, 0, 6}, {1, 0.2f, 0.1f, 1}, {2, 2, 1});
+    box->gameObject().getComponent<MeshFilter>()->mesh = mesh;
+    for (int i = 0; i < 3; i++) EXPECT_TRUE(near(pixel(80, 60), {1, 0.2f, 0.1f}, 0.05f)) << "frame " << i;
+    EXPECT_TRUE(mesh->positions.empty() && mesh->normals.empty());
+    EXPECT_FALSE(mesh->needsRebuild());
+    EXPECT_EQ(mesh->boundsMax, glm::vec3(0.5f));
+}
+
 }  // namespace
