@@ -25,18 +25,25 @@ float wrap(float x) {
     return x - std::floor(x);
 }
 
-// Brick in running bond over a tile: `across` bricks and `courses` courses of brick and
-// joint, each brick its own shade, the mortar joints recessed. `jointM` and the brick's
-// size in metres keep the joint the same width whatever the tile.
-DetailTexel brickBond(float u, float v, int across, int courses, float brickW, float brickH) {
+// Where (u, v) falls in a running bond of `across` units by `courses` courses, every other
+// course shifted by half a unit: the unit's column and course, and the place within it.
+struct BondCell {
+    int col, row;
+    float fu, fv;
+};
+BondCell bondCell(float u, float v, int across, int courses) {
     float cv = v * float(courses);
     int row = int(std::floor(cv));
-    float fv = cv - float(row);
     float cu = u * float(across) + ((row & 1) ? 0.5f : 0.f);
     int col = int(std::floor(cu));
-    float fu = cu - float(col);
-    col %= across;
-    row %= courses;
+    return {col % across, row % courses, cu - float(col), cv - float(row)};
+}
+
+// Brick in running bond over a tile: `across` bricks and `courses` courses of brick and
+// joint, each brick its own shade, the mortar joints recessed. The brick's size in metres
+// keeps the joint the same width whatever the tile.
+DetailTexel brickBond(float u, float v, int across, int courses, float brickW, float brickH) {
+    auto [col, row, fu, fv] = bondCell(u, v, across, courses);
     float ex = std::min(fu, 1.f - fu) * brickW, ey = std::min(fv, 1.f - fv) * brickH;
     float edge = std::min(ex, ey) + (noise(u * 90.f, v * 90.f, 90, 5) - 0.5f) * 0.004f;
     float face = smooth(0.004f, 0.011f, edge);
@@ -136,14 +143,8 @@ DetailTexel corrugated(float u, float v) {
 // stands proud and shades the course beneath), barrel-shaped across, every tile its own
 // firing; lichen (the second colour) on the lower parts.
 DetailTexel roofTiles(float u, float v) {
-    const int courses = 8, across = 8;
-    float cv = v * float(courses);
-    int row = int(std::floor(cv));
-    float fv = cv - float(row);
-    float cu = u * float(across) + ((row & 1) ? 0.5f : 0.f);
-    int col = int(std::floor(cu));
-    float fu = cu - float(col);
-    col %= across;
+    const int courses = 8;
+    auto [col, row, fu, fv] = bondCell(u, v, 8, courses);
     float across01 = 2.f * fu - 1.f;
     float barrel = std::sqrt(std::max(0.f, 1.f - across01 * across01));
     float gap = smooth(0.0f, 0.07f, std::min(fu, 1.f - fu));
