@@ -1,8 +1,8 @@
 // The scenery's surfaces, painted in code the first time a scene names them: plaster,
 // brick, dressed stone, corrugated sheet, clay roof tiles, cast concrete, planks and tent
-// canvas. Each is a detail texture for the lit shader (shade, relief, and where the
-// material's second colour shows), laid on in world space by the material's `_Detail`, so
-// the buildings keep their own colours and a wall reads as what it is made of.
+// canvas, and windows with their frames and bars. Each is a detail texture for the lit shader (shade, relief,
+// and where the material's second colour shows), laid on in world space by the material's `_Detail`, so the
+// buildings keep their own colours and a wall reads as what it is made of.
 #include <algorithm>
 #include <cmath>
 
@@ -221,6 +221,25 @@ DetailTexel canvas(float u, float v) {
     return t;
 }
 
+// A window laid on the pane by its own uv: a painted frame round the edge and a cross of
+// glazing bars (the groove shows the frame's colour), four panes catching the sky in a
+// diagonal sheen, dust gathered along their lower edges.
+DetailTexel window(float u, float v) {
+    float edge = std::min(std::min(u, 1.f - u), std::min(v, 1.f - v));
+    float frame = 1.f - smooth(0.06f, 0.075f, edge);
+    float bars = 1.f - smooth(0.015f, 0.025f, std::min(std::abs(u - 0.5f), std::abs(v - 0.55f)));
+    float wood = std::max(frame, bars);
+    float pu = u < 0.5f ? u / 0.5f : (u - 0.5f) / 0.5f, pv = v < 0.55f ? v / 0.55f : (v - 0.55f) / 0.45f;
+    float sheen = smooth(0.15f, 0.0f, std::abs(pu + pv - 1.1f)) * 0.7f +
+                  smooth(0.06f, 0.0f, std::abs(pu + pv - 1.45f)) * 0.4f;
+    float dust = smooth(0.25f, 0.0f, pv) * 0.25f;
+    DetailTexel t;
+    t.shade = wood > 0.5f ? 1.f : (1.f + sheen) * (1.f + dust);
+    t.height = wood;
+    t.groove = wood;
+    return t;
+}
+
 [[maybe_unused]] const bool registered = [] {
     auto add = [](const char* name, float relief, DetailTexel (*paint)(float, float), int size = 256) {
         engine::Texture2D::addGenerated(name, [=] { return detailTexture(size, relief, paint); });
@@ -233,6 +252,7 @@ DetailTexel canvas(float u, float v) {
     add("SurfaceConcrete", 0.006f, concrete);
     add("SurfacePlanks", 0.01f, planks);
     add("SurfaceCanvas", 0.006f, canvas);
+    add("SurfaceWindow", 0.004f, window, 128);
     return true;
 }();
 
