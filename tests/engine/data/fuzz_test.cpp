@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/core/probe.h"
 #include "engine/data/prefab.h"
 
@@ -27,7 +29,7 @@ class DataFuzz : public probe::WorldTest {};
 
 TEST_F(DataFuzz, DamagedScenesAndPrefabsAreBuiltOrRefused) {
     const fs::path source = probe::testDataDir();
-    const fs::path dir = fs::path(::testing::TempDir()) / "longshot_fuzz_data";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("longshot_fuzz_data-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(source / "prefabs", dir, fs::copy_options::recursive);
