@@ -97,7 +97,8 @@ TEST_F(InstallTest, TheInstalledGameRunsFromItsMovedPrefixWithoutTheSourceTree) 
     }
 
     bool namesItsData = false;
-    for (auto& line : p.send({{"cmd", "log"}})["lines"]) lines.push_back(line);
+    auto later = p.send({{"cmd", "log"}});
+    for (auto& line : later["lines"]) lines.push_back(line);
     for (auto& line : lines) {
         std::string l = line.get<std::string>();
         if (l == "longshot: game data from " + data.string()) namesItsData = true;

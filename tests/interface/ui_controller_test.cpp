@@ -103,7 +103,7 @@ protected:
     std::string dir;
     UIController* ui = nullptr;
     std::vector<GameObject*> items;
-    ui::Image* bar = nullptr;
+    Ref<ui::Image> bar;
 };
 
 TEST(UIControllerTimer, ShowsMinutesAndSecondsCutTowardZero) {
@@ -257,10 +257,15 @@ TEST_F(UIControllerTest, ReportsNameTheLevelChosenInTheMenu) {
     ui->LoadNextLevel();
     EXPECT_TRUE(ui->loading->activeSelf());
     EXPECT_EQ(bar->fillAmount, 0.f) << "the loading bar starts empty";
-    for (int i = 0; i < 200 && events().empty(); i++) step(1);
+    // The overlay goes with its scene when the next one comes in: its bar is read while it is there.
+    float lastFill = bar->fillAmount;
+    for (int i = 0; i < 200 && events().empty(); i++) {
+        step(1);
+        if (bar) lastFill = bar->fillAmount;
+    }
     EXPECT_EQ(events(), std::vector{progression("Next", "Level3")});
     EXPECT_NEAR(Time::realTime(), 2.0 + kDt, 2 * kDt) << "two seconds after the overlay shows";
-    EXPECT_EQ(bar->fillAmount, 1.f);
+    EXPECT_EQ(lastFill, 1.f) << "the bar was full before the next scene came in";
     EXPECT_TRUE(game::menu::DirectLS);
 }
 
