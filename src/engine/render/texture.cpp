@@ -72,14 +72,36 @@ Texture2D::~Texture2D() {
     if (tex_ && render::hasContext()) glDeleteTextures(1, &tex_);
 }
 
+void Texture2D::restorePixels() {
+    if (!pixels_.empty()) return;
+    pixels_.assign(size_t(width_) * height_ * 4, 255);
+    if (!painter_) return;
+    painting_ = true;
+    painter_(*this);
+    painting_ = false;
+}
+
+void Texture2D::beforeEdit() {
+    if (painting_) return;
+    restorePixels();
+    if (painted_) painter_ = nullptr;  // edited after painting: the pixels are its own now
+}
+
+const std::vector<uint8_t>& Texture2D::pixels() const {
+    const_cast<Texture2D*>(this)->restorePixels();
+    return pixels_;
+}
+
 void Texture2D::setPixel(int x, int y, const glm::vec4& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    beforeEdit();
     uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
     for (int i = 0; i < 4; i++) p[i] = uint8_t(std::clamp(c[i], 0.f, 1.f) * 255.f + 0.5f);
     dirty_ = true;
 }
 
 glm::vec4 Texture2D::getPixel(int x, int y) const {
+    const_cast<Texture2D*>(this)->restorePixels();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
@@ -87,26 +109,31 @@ glm::vec4 Texture2D::getPixel(int x, int y) const {
 }
 
 void Texture2D::setPixels(std::vector<uint8_t> rgba) {
-    if (rgba.size() != pixels_.size()) {
-        log::error("Texture2D::setPixels: expected ", pixels_.size(), " bytes, got ", rgba.size());
+    const size_t expected = size_t(width_) * height_ * 4;
+    if (rgba.size() != expected) {
+        log::error("Texture2D::setPixels: expected ", expected, " bytes, got ", rgba.size());
         return;
     }
+    beforeEdit();
     pixels_ = std::move(rgba);
     dirty_ = true;
 }
 
 unsigned Texture2D::glTexture() {
     if (!render::hasContext()) return 0;
-    if (painter_) {
-        auto paint = std::move(painter_);
-        painter_ = nullptr;
-        paint(*this);
+    if (painter_ && !painted_) {
+        painted_ = painting_ = true;
+        painter_(*this);
+        painting_ = false;
     }
     if (!tex_) glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     if (dirty_) {
+        restorePixels();
         uploadLevels();
         dirty_ = false;
+        // Only drawn from now on; the painter makes the pixels again if they are ever wanted.
+        if (painter_) std::vector<uint8_t>().swap(pixels_);
     }
     applySampling(*this);
     if (filterMode == FilterMode::Bilinear)
@@ -168,7 +195,8 @@ std::shared_ptr<Texture2D> Texture2D::black() {
 }
 
 void Texture2D::releaseAll() {
-    // Handles of a lost context are simply forgotten; the pixels stay and upload again.
+    // Handles of a lost context are simply forgotten; the pixels upload again (a painted
+    // texture paints them again first).
     auto forget = [](Texture2D& t) {
         t.tex_ = 0;
         t.dirty_ = true;

@@ -38,11 +38,13 @@ public:
     void setPixel(int x, int y, const glm::vec4& color);
     glm::vec4 getPixel(int x, int y) const;
     void setPixels(std::vector<uint8_t> rgba);  // width*height*4 bytes
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const;
     // Marks the pixels changed; the next draw uploads them.
     void apply() { dirty_ = true; }
     // Pixels painted by `paint` just before the first upload, so a texture that only a drawn
-    // frame needs costs nothing in headless runs (its pixels read white until then).
+    // frame needs costs nothing in headless runs (its pixels read white until then). Once
+    // uploaded, a painted texture lets its CPU copy go: reading or changing its pixels, or a
+    // lost upload, paints them again first.
     void paintBeforeUpload(std::function<void(Texture2D&)> paint) { painter_ = std::move(paint); }
     unsigned glTexture() override;
 
@@ -57,9 +59,12 @@ public:
     static void releaseAll();  // the context went away
 
 private:
-    void uploadLevels();  // level 0 and its whole mipmap chain
+    void uploadLevels();   // level 0 and its whole mipmap chain
+    void restorePixels();  // the CPU copy back, painted again, after an upload let it go
+    void beforeEdit();     // pixels changed from outside: the painter no longer makes them
     std::vector<uint8_t> pixels_;
     std::function<void(Texture2D&)> painter_;
+    bool painted_ = false, painting_ = false;
     unsigned tex_ = 0;
     bool dirty_ = true;
 };

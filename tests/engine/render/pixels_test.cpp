@@ -309,4 +309,29 @@ TEST_F(Pixels, AMeshWithoutItsCpuCopyKeepsDrawing) {
     EXPECT_EQ(mesh->boundsMax, glm::vec3(0.5f));
 }
 
+// A texture painted for its first draw lets its pixels go once uploaded; reading them paints
+// them again, and pixels set afterwards are the texture's own (never painted over).
+TEST_F(Pixels, APaintedTextureDrawsReadsAndTakesEditsAfterLettingItsPixelsGo) {
+    makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    int paints = 0;
+    auto fill = [](Texture2D& t, glm::vec4 c) {
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++) t.setPixel(x, y, c);
+    };
+    tex->paintBeforeUpload([&](Texture2D& t) {
+        paints++;
+        fill(t, {0, 1, 0, 1});
+    });
+    makeBox({0, 0, 6}, {1, 1, 1, 1}, {2, 2, 1})->material()->setMainTexture(tex);
+    EXPECT_TRUE(near(pixel(80, 60), {0, 1, 0}, 0.05f));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(tex->getPixel(1, 1), glm::vec4(0, 1, 0, 1)) << "painted again to be read";
+    EXPECT_EQ(paints, 2);
+    fill(*tex, {1, 0, 0, 1});
+    for (int i = 0; i < 2; i++) EXPECT_TRUE(near(pixel(80, 60), {1, 0, 0}, 0.05f)) << "frame " << i;
+    EXPECT_EQ(paints, 2) << "an edited texture is not painted over";
+}
+
 }  // namespace
