@@ -71,7 +71,7 @@ DetailTexel plaster(float u, float v) {
     float blotch = fbm(u, v, 6, 4, 2);
     float streak = noise(u * 48.f, v * 3.f, 48, 3, 3) * noise(u * 12.f, v * 2.f, 12, 2, 4);
     float fall = fbm(u, v, 2, 6, 5) * 0.65f + fbm(u, v, 5, 3, 6) * 0.35f;
-    float patch = smooth(0.69f, 0.71f, fall);
+    float patch = smooth(0.715f, 0.735f, fall);
     DetailTexel t;
     t.shade = 1.f + (blotch - 0.5f) * 0.2f + (grain - 0.5f) * 0.08f - smooth(0.3f, 0.7f, streak) * 0.05f;
     t.height = grain * 0.3f + blotch * 0.15f;
