@@ -208,7 +208,8 @@ TEST_F(Pixels, SightShadersRenderWithoutTheirTextures) {
 
 // A wall's surface detail comes from its material and the world: a pattern that is dark on
 // one half of its tile shades one half of an 8 m wall facing the camera and leaves the other
-// the wall's colour, the same when the wall is turned round to face the camera the other way.
+// the wall's colour, the same when the wall is turned round to face the camera the other way;
+// in the mesh-uv mode the pattern rides with the wall instead.
 // A material without detail drawn after one with it reads none: a GL program keeps its
 // uniforms, so unset properties must be written as 0, not left from the draw before.
 TEST_F(Pixels, SurfaceDetailShadesByTheWorldAndNeverLeaksToTheNextMaterial) {
@@ -227,6 +228,16 @@ TEST_F(Pixels, SurfaceDetailShadesByTheWorldAndNeverLeaksToTheNextMaterial) {
         // x = -2 m lies in the bright half of the tile, x = +2 m in the dark one.
         EXPECT_TRUE(near(at(px, 62, 60), {0.8f, 0.6f, 0.4f}, 0.05f)) << "yaw " << yaw;
         EXPECT_TRUE(near(at(px, 98, 60), {0.4f, 0.3f, 0.2f}, 0.05f)) << "yaw " << yaw;
+    }
+    // Following the mesh's uv instead (figures, panes), the face's own 0..1 carries the
+    // pattern wherever the wall stands: its left half dark, moved or not.
+    detailed->setVector("_Detail", {1, 0, 0, 1});
+    for (float x : {0.f, 3.f}) {
+        wall->transform().setPosition({x, 0, 12.5f});
+        auto px = frame();
+        int left = 62 + int(x * 8.66f), right = 98 + int(x * 8.66f);
+        EXPECT_TRUE(near(at(px, left, 60), {0.4f, 0.3f, 0.2f}, 0.05f)) << "moved " << x;
+        EXPECT_TRUE(near(at(px, right, 60), {0.8f, 0.6f, 0.4f}, 0.05f)) << "moved " << x;
     }
     auto plain = Material::create("Standard");
     ASSERT_TRUE(detailed->bind());
