@@ -24,10 +24,12 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// True when this machine lets us lay an empty folder over the source tree's data for one
+// True when this machine lets us lay the empty folder over the source tree's data for one
 // process (a user and mount namespace), so the installed game cannot read it even by mistake.
-bool canHideFolders() {
-    return std::system("unshare --user --map-root-user --mount true >/dev/null 2>&1") == 0;
+bool canHide(const fs::path& empty, const std::string& folder) {
+    std::string probe = "unshare --user --map-root-user --mount sh -c 'mount --bind \"$0\" \"$1\"' \"" +
+                        empty.string() + "\" \"" + folder + "\" >/dev/null 2>&1";
+    return std::system(probe.c_str()) == 0;
 }
 
 class InstallTest : public ::testing::Test {
@@ -55,7 +57,7 @@ TEST_F(InstallTest, TheInstalledGameRunsFromItsMovedPrefixWithoutTheSourceTree) 
     fs::create_directory(dir / "empty");
 
     std::vector<std::string> command{game.string()};
-    bool hidden = canHideFolders();
+    bool hidden = canHide(dir / "empty", LONGSHOT_SOURCE_DATA_DIR);
     if (hidden) {
         // An empty folder over the source data for this process only; the game starts only
         // once the source data is out of sight.
