@@ -13,6 +13,7 @@
 //   build/bench_memory_startup --benchmark_filter=offscreen/scene:1/
 //   LONGSHOT_GAME=/tmp/old/longshot build/bench_memory_startup    another build, for a before and after
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -58,6 +59,7 @@ bool play(testsupport::GameProcess& game, int scene) {
 }
 
 void scene(benchmark::State& state, bool offscreen) {
+    signal(SIGPIPE, SIG_IGN);  // a game that ends early must not take the benchmark with it
     int index = int(state.range(0));
     std::vector<double> peaks, firsts;
     for (auto _ : state) {

@@ -31,9 +31,9 @@ std::vector<PoolEntry>& pool() {
     static auto* p = new std::vector<PoolEntry>;
     return *p;
 }
-// The next smaller level of an RGBA image: each texel the rounded mean of the 2 x 2 block
-// above it (an odd last row or column folds into its neighbour), as the driver's own mipmap
-// generation makes it.
+// The next smaller level of an RGBA image: each texel the rounded mean of the rounded means of
+// the two pairs of texels above it (an odd last row or column folds into its neighbour), which
+// are the very numbers the GL driver's own mipmap generation gives for these textures.
 std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& outW, int& outH) {
     outW = std::max(1, w / 2);
     outH = std::max(1, h / 2);
@@ -47,7 +47,10 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& o
             const uint8_t* c = &src[(size_t(y1) * w + x0) * 4];
             const uint8_t* d = &src[(size_t(y1) * w + x1) * 4];
             uint8_t* o = &out[(size_t(y) * outW + x) * 4];
-            for (int i = 0; i < 4; i++) o[i] = uint8_t((unsigned(a[i]) + b[i] + c[i] + d[i] + 2) / 4);
+            for (int i = 0; i < 4; i++) {
+                unsigned top = (unsigned(a[i]) + b[i] + 1) / 2, bottom = (unsigned(c[i]) + d[i] + 1) / 2;
+                o[i] = uint8_t((top + bottom + 1) / 2);
+            }
         }
     return out;
 }

@@ -305,6 +305,34 @@ TEST_F(Pixels, MinifiedTexturesSampleTheirMipmaps) {
                 << "at " << dx << "," << dy << ": " << at(px, 80 + dx, 60 + dy).r;
 }
 
+// The levels a texture makes for itself are the driver's own to the byte, so making them in
+// code changed no picture.
+TEST_F(Pixels, MipmapLevelsMadeInCodeMatchTheDriversOwn) {
+    if (render::isGles()) GTEST_SKIP() << "GL ES cannot read texture levels back";
+    const int n = 32;
+    auto tex = std::make_shared<Texture2D>(n, n);
+    uint32_t seed = 12345;
+    std::vector<uint8_t> px(size_t(n) * n * 4);
+    for (auto& b : px) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    tex->setPixels(px);
+    GLuint ours = tex->glTexture(), reference = 0;
+    glGenTextures(1, &reference);
+    glBindTexture(GL_TEXTURE_2D, reference);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int level = 1, size = n / 2; size >= 1; level++, size /= 2) {
+        std::vector<uint8_t> a(size_t(size) * size * 4), b(a.size());
+        glBindTexture(GL_TEXTURE_2D, ours);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, a.data());
+        glBindTexture(GL_TEXTURE_2D, reference);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+        EXPECT_EQ(a, b) << "level " << level;
+    }
+    glDeleteTextures(1, &reference);
+}
+
 // A mesh that only draws lets its vertex arrays go once uploaded and keeps drawing from the
 // driver's copy, frame after frame; its bounds stay for culling.
 TEST_F(Pixels, AMeshWithoutItsCpuCopyKeepsDrawing) {
