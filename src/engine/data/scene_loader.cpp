@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -252,10 +253,16 @@ std::unique_ptr<GameObject> buildInstance(const json& j, ReadContext& ctx) {
         ReadContext::Scope s(ctx, "overrides");
         const json& ov = j["overrides"];
         if (!ov.is_object()) ctx.fail("expected an object of paths to overrides");
+        // One override an object: a second name for it ("" and ".", "Arm" and "Arm[0]") would
+        // read its fields twice, and references read the first time would be set, once every
+        // object exists, into lists the second reading had already replaced.
+        std::set<GameObject*> overridden;
         for (auto& [path, patch] : ov.items()) {
             KeyScope sp(ctx, path);
             GameObject* target = path.empty() || path == "." ? root.get() : root->findChild(path);
             if (!target) ctx.fail("the prefab has no object at \"" + path + "\"");
+            if (!overridden.insert(target).second)
+                ctx.fail("\"" + target->name() + "\" is already overridden under another name");
             applyOverride(*target, patch, ctx);
         }
     }

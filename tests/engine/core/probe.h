@@ -35,6 +35,7 @@ public:
     std::vector<int> values;
     engine::Ref<engine::GameObject> target;
     engine::Ref<Probe> peer;
+    std::vector<engine::Ref<engine::GameObject>> marks;
     engine::Event onFire;
     bool targetSetInAwake = false;
     bool logUpdates = true;
@@ -78,6 +79,7 @@ public:
             .field("values", &Probe::values)
             .field("target", &Probe::target)
             .field("peer", &Probe::peer)
+            .field("marks", &Probe::marks)
             .field("onFire", &Probe::onFire)
             .method("Add", &Probe::Add)
             .method("Ping", &Probe::Ping)

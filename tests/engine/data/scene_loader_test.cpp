@@ -124,6 +124,13 @@ TEST_F(SceneFiles, BadDataIsRefusedWithItsPlaceAndReason) {
         {"override reference outside the scene",
          R"({"objects":[{"prefab":"soldier","overrides":{"":{"components":{"Probe":{"target":"Model"}}}}}]})",
          "/objects/0/overrides//components/Probe/target", "no object at path Model"},
+        // Two names for one object would read its list of references twice, the first
+        // read's references then pointing into the list the second one replaced.
+        {"one object overridden under two names",
+         R"({"objects":[{"name":"Gate"},{"prefab":"soldier","overrides":{
+             "":{"components":{"Probe":{"marks":["Gate","Gate","Gate"]}}},
+             ".":{"components":{"Probe":{"marks":["Gate","Gate","Gate","Gate","Gate"]}}}}}]})",
+         "/objects/1/overrides/.", "already overridden"},
         {"not an object", R"([1,2])", "", "a scene file is an object"},
         // Numbers never wrap round into other numbers.
         {"integer beyond 32 bits", R"({"objects":[{"components":[{"type":"Probe","count":4294967299}]}]})",
