@@ -50,11 +50,13 @@ void main() {
     float dirt = clamp(patches * (1.0 - smoothstep(0.1, 0.3, h)) + foot * 0.6, 0.0, 1.0);
     c = mix(c, _DirtColor.rgb * (0.9 + 0.2 * nz), dirt);
     // Sand drifts over the low ground where the level asks for it (a desert, a shore).
+#ifndef NO_SAND  // the variant for ground without sand: the block below would add nothing
     if (_Layers.x > 0.0) {
         float sand = clamp(_Layers.x * 1.5 - h * 1.2 + (broad - 0.5) * 0.6, 0.0, 1.0) * (1.0 - smoothstep(0.25, 0.4, slope));
         vec3 sandC = _SandColor.rgb * (0.9 + 0.2 * noise(v_world.xz * 0.6 + 5.0)) * (0.94 + 0.12 * broad);
         c = mix(c, sandC, sand);
     }
+#endif
     // Rock on steep slopes, with strata.
     float rock = smoothstep(0.32, 0.4, slope + (nz - 0.5) * 0.1);
     vec3 rockC = _RockColor.rgb * (0.75 + 0.45 * nz) * (0.9 + 0.1 * sin(v_world.y * 3.0 + nz * 4.0));
@@ -63,17 +65,21 @@ void main() {
     // whatever the cover.
     float snowCover = max(_Layers.y, smoothstep(_Layers.z, _Layers.z + 0.08, h + (nz - 0.5) * 0.06));
     float snow = 0.0;
+#ifndef NO_SNOW  // the variant for ground with no snow cover and the snow line above the top
     if (snowCover > 0.0) {
         snow = clamp(snowCover * 1.3 - slope * 1.6 * (1.0 - 0.5 * snowCover) + (nz - 0.5) * 0.3, 0.0, 1.0);
         c = mix(c, _SnowColor.rgb * (0.93 + 0.07 * nz), snow);
     }
+#endif
     // Close up the ground gets a fine grain, so the near field is not a smear.
     float d = length(v_world - u_cameraPos);
+#ifndef NO_NEAR_GRAIN  // the variant for tiles wholly beyond the grain's reach
     float near = 1.0 - smoothstep(12.0, 40.0, d);
     if (near > 0.0) {
         float fine = noise(v_world.xz * 3.3) * 0.6 + noise(v_world.xz * 7.9 + 3.0) * 0.4;
         c *= 1.0 + near * (fine - 0.5) * 0.38;
     }
+#endif
     vec3 lit = litColor(c, n, v_world, v_shadow, snow * 0.25);
     fragColor = vec4(applyFog(lit, v_world), 1.0);
 }

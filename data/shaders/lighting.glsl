@@ -34,7 +34,11 @@ float shadowLight(vec4 shadowPos, float ndl) {
 vec3 litColor(vec3 albedo, vec3 n, vec3 world, vec4 shadowPos, float gloss) {
     vec3 l = -normalize(u_lightDir);
     float ndl = max(dot(n, l), 0.0);
+#ifdef NO_SHADOWS
+    float sh = 1.0;  // the variant drawn where no shadow can fall (see the render pass)
+#else
     float sh = ndl > 0.0 ? shadowLight(shadowPos, ndl) : 1.0;
+#endif
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 v = normalize(u_cameraPos - world);
     vec3 h = normalize(l + v);

@@ -73,14 +73,18 @@ bool Material::hasProperty(const std::string& p) const {
 }
 
 bool Material::bind(int unit) const {
-    if (!shader_ || !render::hasContext()) return false;
-    unsigned prog = shader_->program();
+    return shader_ && bind(*shader_, unit);
+}
+
+bool Material::bind(Shader& shader, int unit) const {
+    if (!render::hasContext()) return false;
+    unsigned prog = shader.program();
     if (!prog) return false;
     glUseProgram(prog);
     // Every declared texture gets a unit, an unset one samples white (or black for masks
     // that an effect forgot: an empty texture must still render).
-    for (auto& [name, type] : shader_->properties()) {
-        int loc = shader_->uniform(name);
+    for (auto& [name, type] : shader.properties()) {
+        int loc = shader.uniform(name);
         if (loc < 0) continue;
         auto it = values_.find(name);
         if (type == ShaderPropertyType::Texture) {

@@ -46,6 +46,8 @@ public:
     // Binds the program and every property; textures from unit `firstUnit` on. Returns false
     // when the shader cannot be used.
     bool bind(int firstUnit = 0) const;
+    // The same with a variant of this material's shader (`Shader::variant`).
+    bool bind(Shader& program, int firstUnit = 0) const;
 
     struct Value {
         ShaderPropertyType type = ShaderPropertyType::Float;

@@ -319,6 +319,44 @@ void RenderSystem::drawSky(Camera& camera) {
     glDepthMask(GL_TRUE);
 }
 
+// The variant of a lit shader that leaves out what this draw cannot show, so no pixel pays
+// for it (the software rasteriser runs both sides of a branch): the shadow lookups where no
+// shadow falls, the terrain's sand and snow where the ground has none, and its close-up
+// grain on tiles beyond its reach. Each variant gives
+// the very colours the full shader gives for that draw.
+Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool receiveShadows,
+                                 bool closeUp) {
+    enum { kNoShadows = 1, kNoSand = 2, kNoSnow = 4, kNoGrain = 8 };
+    static const char* const kNames[] = {"NO_SHADOWS", "NO_SAND", "NO_SNOW", "NO_NEAR_GRAIN"};
+    if (shader.renderSwitches < 0) {
+        shader.renderSwitches = 0;
+        for (int b = 0; b < 4; b++)
+            if (shader.source().find(kNames[b]) != std::string::npos) shader.renderSwitches |= 1 << b;
+    }
+    if (!shader.renderSwitches) return &shader;
+    unsigned bits = 0;
+    bool shadowed = receiveShadows && shadowsOn_ && light_ && light_->shadowStrength > 0.f;
+    if (!shadowed) bits |= kNoShadows;
+    if (!closeUp) bits |= kNoGrain;
+    if (shader.renderSwitches & (kNoSand | kNoSnow)) {
+        // _Layers: sand amount, snow cover, snow line (share of the height range). The snow
+        // line's edge reaches 0.03 above a point's height at most, and heights stop at 1.
+        glm::vec4 layers = material.getVector("_Layers");
+        if (layers.x <= 0.f) bits |= kNoSand;
+        if (layers.y <= 0.f && layers.z >= 1.04f) bits |= kNoSnow;
+    }
+    bits &= unsigned(shader.renderSwitches);
+    if (!bits) return &shader;
+    Shader*& v = shader.renderVariants[bits];
+    if (!v) {
+        std::string defines;
+        for (int b = 0; b < 4; b++)
+            if (bits & (1u << b)) defines += std::string(defines.empty() ? "" : " ") + kNames[b];
+        v = shader.variant(defines);
+    }
+    return v;
+}
+
 // What a camera sees of the frame's renderers, culled by its frustum (its far plane
 // included) and by fog: past the fog's end a surface is the fog colour and nothing else, so it
 // need not be drawn. Sorted by shader, material and mesh so state changes are few.
@@ -341,7 +379,8 @@ void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::
         for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
             Material* m = mats[std::min(sm, mats.size() - 1)].get();
             if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
-            out.push_back({m->shader().get(), m, o.mesh, uint32_t(sm), i});
+            out.push_back(
+                {litVariant(*m->shader(), *m, o.renderer->receiveShadows), m, o.mesh, uint32_t(sm), i});
         }
     }
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -484,7 +523,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     for (const DrawItem& d : drawItems_) {
         if (d.material != bound) {
             bound = d.material;
-            usable = d.material->bind();
+            usable = d.material->bind(*d.shader);
             stats_.materialBinds++;
             if (usable) setPassUniforms(*d.shader);
         }
@@ -495,16 +534,37 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         stats_.drawCalls++;
         stats_.triangles += long(d.mesh->submeshes[d.submesh].size() / 3);
     }
+    // The ground after the scenery (what stands on it hides it) and tile by tile: only the
+    // tiles in view, nearest first, the far ones without the close-up grain (it fades out by
+    // kGrainReach, so beyond that the variant gives the same colour).
+    constexpr float kGrainReach = 40.5f;
+    Frustum frustum(viewProj_);
     for (auto* t : frameTerrains_) {
         if (!camera.seesLayer(t->gameObject().layer())) continue;
         Material* m = t->drawMaterial();
         Mesh* mesh = t->mesh();
-        if (!m->bind()) continue;
-        setPassUniforms(*m->shader());
-        setObjectUniforms(*m->shader(), glm::translate(glm::mat4(1), t->transform().position()), true);
-        mesh->draw(0);
-        stats_.drawCalls++;
-        stats_.triangles += long(mesh->submeshes[0].size() / 3);
+        glm::vec3 origin = t->transform().position();
+        const auto& boxes = t->tileBounds();
+        terrainTiles_.clear();
+        for (size_t k = 0; k < boxes.size() && k < mesh->submeshes.size(); k++) {
+            glm::vec3 lo = boxes[k].first + origin, hi = boxes[k].second + origin;
+            if (mesh->submeshes[k].empty() || !frustum.overlaps(lo, hi)) continue;
+            terrainTiles_.push_back({distanceToBox(cameraPos_, lo, hi), uint32_t(k)});
+        }
+        std::sort(terrainTiles_.begin(), terrainTiles_.end());
+        Shader* bound = nullptr;
+        for (const auto& [distance, k] : terrainTiles_) {
+            Shader* shader = litVariant(*m->shader(), *m, true, distance < kGrainReach);
+            if (shader != bound) {
+                bound = m->bind(*shader) ? shader : nullptr;
+                if (!bound) break;
+                setPassUniforms(*shader);
+                setObjectUniforms(*shader, glm::translate(glm::mat4(1), origin), true);
+            }
+            mesh->draw(k);
+            stats_.drawCalls++;
+            stats_.triangles += long(mesh->submeshes[k].size() / 3);
+        }
     }
 
     if (camera.clearFlags == CameraClearFlags::Skybox) {

@@ -79,6 +79,7 @@ private:
     void renderShadows();
     void renderCamera(Camera& camera, unsigned targetFramebuffer, glm::ivec2 targetSize);
     static bool screenHasDepth();
+    Shader* litVariant(Shader& shader, const Material& material, bool receiveShadows, bool closeUp = true);
     void collectDraws(Camera& camera, const glm::mat4& viewProj, std::vector<DrawItem>& out,
                       bool countCulled);
     void findOverlayCameras(const std::vector<Camera*>& cameras, size_t index);
@@ -116,6 +117,7 @@ private:
     std::vector<glm::vec3> occluderVerts_;
     unsigned occluderVao_ = 0, occluderVbo_ = 0;
     std::vector<Terrain*> frameTerrains_;
+    std::vector<std::pair<float, uint32_t>> terrainTiles_;  // distance, tile: this camera's
     std::vector<ParticleSystem*> frameParticles_;
     std::vector<float> particleVerts_;
     std::vector<uint32_t> particleIndices_;

@@ -133,6 +133,19 @@ std::shared_ptr<Shader> Shader::addSource(const std::string& name, const std::st
     return s;
 }
 
+Shader* Shader::variant(const std::string& defines) {
+    if (defines.empty()) return this;
+    std::string key = name_ + "#" + defines;
+    auto& all = shaders();
+    if (auto it = all.find(key); it != all.end()) return it->second.get();
+    std::string head;
+    std::istringstream names(defines);
+    for (std::string d; names >> d;) head += "#define " + d + " 1\n";
+    auto s = std::make_shared<Shader>(key, head + source_);
+    all[key] = s;
+    return s.get();
+}
+
 void Shader::releaseAll() {
     for (auto& [n, s] : shaders()) {
         s->built_ = false;

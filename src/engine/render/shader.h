@@ -6,6 +6,7 @@
 // Every source is written in the subset shared by GLSL 3.30 core and GLSL ES 3.00 and is
 // compiled with "#version 330 core" on desktops and "#version 300 es" (plus precision) on
 // phones.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@ public:
     static std::shared_ptr<Shader> find(const std::string& name);
     // Shaders made in code (tests, generated effects) join the same lookup.
     static std::shared_ptr<Shader> addSource(const std::string& name, const std::string& source);
+    // This shader built with `defines` (names separated by spaces, each defined as 1) ahead
+    // of its source: the renderer's variants that leave out work a draw cannot use (no
+    // shadow falls, no snow lies). Made once and kept; itself for no defines.
+    Shader* variant(const std::string& defines);
     // Forgets compiled programs (the GL context went away).
     static void releaseAll();
 
@@ -51,6 +56,10 @@ public:
     const EngineUniforms& engineUniforms();
     // The renderer's mark of the last pass that set this program's per-pass uniforms.
     uint64_t passStamp = 0;
+    // The renderer's variants of this shader by its own bits, and which of its switches the
+    // source knows (-1: not looked yet); filled on first use, so a frame looks nothing up.
+    std::array<Shader*, 16> renderVariants{};
+    int renderSwitches = -1;
     const std::string& buildError() const { return error_; }
 
     Shader(std::string name, std::string source);

@@ -59,11 +59,20 @@ Mesh* Terrain::mesh() {
             mesh_->normals.push_back(f.normalAt(px, pz));
             mesh_->uvs.push_back({px, pz});  // world-scaled, for the shader's detail noise
         }
-    auto& idx = mesh_->submeshes[0];
+    // One submesh per square tile of cells, with its box, so the renderer draws only the
+    // tiles in view, nearest first, and shades far tiles without the close-up grain.
+    int tiles = (n - 1 + kTileCells - 1) / kTileCells;
+    mesh_->submeshes.assign(size_t(tiles) * tiles, {});
+    tileBounds_.assign(size_t(tiles) * tiles, {glm::vec3(1e30f), glm::vec3(-1e30f)});
     for (int z = 0; z + 1 < n; z++)
         for (int x = 0; x + 1 < n; x++) {
+            size_t tile = size_t(z / kTileCells) * tiles + size_t(x / kTileCells);
             uint32_t i00 = uint32_t(z * n + x), i10 = i00 + 1, i01 = i00 + uint32_t(n), i11 = i01 + 1;
-            idx.insert(idx.end(), {i00, i10, i11, i00, i11, i01});
+            mesh_->submeshes[tile].insert(mesh_->submeshes[tile].end(), {i00, i10, i11, i00, i11, i01});
+            for (uint32_t i : {i00, i10, i01, i11}) {
+                tileBounds_[tile].first = glm::min(tileBounds_[tile].first, mesh_->positions[i]);
+                tileBounds_[tile].second = glm::max(tileBounds_[tile].second, mesh_->positions[i]);
+            }
         }
     mesh_->finish();
     return mesh_.get();

@@ -2,6 +2,8 @@
 // The landscape: a height field (generated from a seed and hill parameters, or given) drawn
 // with grass on the flats, dirt low down and rock on the steep slopes.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
@@ -35,7 +37,14 @@ public:
     // Rebuild after changing fields in code.
     void rebuild();
 
+    // The ground's mesh: one submesh per tile of kTileCells x kTileCells cells, row by row.
     Mesh* mesh();
+    static constexpr int kTileCells = 16;
+    // Each tile's box in the terrain's own space (min, max), in submesh order.
+    const std::vector<std::pair<glm::vec3, glm::vec3>>& tileBounds() {
+        mesh();
+        return tileBounds_;
+    }
     Material* drawMaterial();
     void awake() override;
     static void describe(Describe<Terrain>& d);
@@ -43,6 +52,7 @@ public:
 private:
     HeightField field_;
     std::shared_ptr<Mesh> mesh_;
+    std::vector<std::pair<glm::vec3, glm::vec3>> tileBounds_;
     bool dirty_ = true;
 };
 

@@ -43,14 +43,24 @@ TEST_F(Shaders, EveryShaderBuildsForDesktopAndEs) {
     auto names = shaderNames();
     ASSERT_FALSE(names.empty());
     for (auto& name : names) {
-        auto shader = Shader::find(name);
-        ASSERT_TRUE(shader) << name;
-        EXPECT_TRUE(shader->isSupported()) << name << ": " << shader->buildError();
-        for (bool vertex : {true, false}) {
-            std::string log;
-            std::string src = Shader::stageSource(shader->source(), vertex, true, shader->fullScreen());
-            EXPECT_TRUE(compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, src, log))
-                << name << (vertex ? " vertex" : " fragment") << " as GLSL ES 3.00: " << log;
+        auto base = Shader::find(name);
+        ASSERT_TRUE(base) << name;
+        // And every variant the renderer may make of it: each switch it knows, alone and together.
+        std::vector<std::string> variants{""};
+        for (const char* sw : {"NO_SHADOWS", "NO_SAND", "NO_SNOW", "NO_NEAR_GRAIN"})
+            if (base->source().find(sw) != std::string::npos)
+                for (size_t i = 0, n = variants.size(); i < n; i++)
+                    variants.push_back(variants[i] + (variants[i].empty() ? "" : " ") + sw);
+        for (const std::string& v : variants) {
+            Shader* shader = base->variant(v);
+            EXPECT_TRUE(shader->isSupported()) << name << " [" << v << "]: " << shader->buildError();
+            for (bool vertex : {true, false}) {
+                std::string log;
+                std::string src = Shader::stageSource(shader->source(), vertex, true, shader->fullScreen());
+                EXPECT_TRUE(compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, src, log))
+                    << name << " [" << v << "]" << (vertex ? " vertex" : " fragment")
+                    << " as GLSL ES 3.00: " << log;
+            }
         }
     }
 }
