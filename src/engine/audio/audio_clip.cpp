@@ -7,16 +7,22 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency, int channels)
-    : name_(std::move(name)),
-      samples_(std::move(samples)),
-      frequency_(std::max(1, frequency)),
-      channels_(std::clamp(channels, 1, 2)) {
-    samples_.resize(samples_.size() / size_t(channels_) * size_t(channels_));
+    : name_(std::move(name)), frequency_(std::max(1, frequency)), channels_(std::clamp(channels, 1, 2)) {
+    samples.resize(samples.size() / size_t(channels_) * size_t(channels_));
+    samples_.resize(samples.size());
+    for (size_t i = 0; i < samples.size(); i++)
+        samples_[i] = int16_t(std::clamp(std::lround(samples[i] * 32768.f), -32768l, 32767l));
 }
 
 float AudioClip::at(int frame, int channel) const {
     if (frame < 0 || frame >= frames()) return 0.f;
-    return samples_[size_t(frame * channels_ + std::min(channel, channels_ - 1))];
+    return float(samples_[size_t(frame * channels_ + std::min(channel, channels_ - 1))]) / 32768.f;
+}
+
+std::vector<float> AudioClip::samples() const {
+    std::vector<float> out(samples_.size());
+    for (size_t i = 0; i < out.size(); i++) out[i] = float(samples_[i]) / 32768.f;
+    return out;
 }
 
 namespace {

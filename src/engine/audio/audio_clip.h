@@ -1,6 +1,8 @@
 #pragma once
-// A sound: interleaved float samples at their own frequency. The game ships no sound files:
-// its clips are synthesised at start and found by name ("RifleShot", "Thunder2", ...).
+// A sound: interleaved samples at their own frequency, made as floats and kept as 16-bit
+// (half the memory, CD quality; a multiple of 1/32768 is kept exactly). The game ships no
+// sound files: its clips are synthesised at start and found by name ("RifleShot", ...).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ public:
     AudioClip(std::string name, std::vector<float> samples, int frequency, int channels);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    std::vector<float> samples() const;  // -1..1, interleaved
     int frequency() const { return frequency_; }
     int channels() const { return channels_; }
     int frames() const { return int(samples_.size()) / channels_; }
@@ -31,7 +33,7 @@ public:
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<int16_t> samples_;
     int frequency_;
     int channels_;
 };
