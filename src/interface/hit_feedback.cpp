@@ -167,9 +167,11 @@ bool HitFeedback::crosshairWanted() const {
     if (!player || player->dead || platform::fps::SlowMotionDeath::running()) return false;
     platform::fps::WeaponItem* weapon = player->currentWeapon();
     if (!weapon) return false;
-    // Through the scope the reticle is the aim; mid-raise the rifle is on its way up.
+    // Through the scope the reticle is the aim; while the scope comes up (or goes down) the
+    // rifle is on its way to the eye, so the hip mark goes as the raise starts.
     if (const Gun* gun = weapon->gameObject().getComponent<Gun>();
-        gun && (gun->Zooming || (gun->alternateScope && gun->alternateScope->activeSelf())))
+        gun &&
+        (gun->Zooming || gun->scopeMoving() || (gun->alternateScope && gun->alternateScope->activeSelf())))
         return false;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;

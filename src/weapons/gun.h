@@ -100,6 +100,8 @@ public:
     void OffsetAdjust(glm::vec2 adj);
     // The scope opening or closing, started by Zoom().
     engine::Task ZoomDelay();
+    // The scope on its way up (the half second before Zooming turns on) or down.
+    bool scopeMoving() const { return runningSequences("ZoomDelay") > 0; }
 
     int roundsInClip() const override { return Clip; }
     int roundsPerClip() const override { return ClipSize; }

@@ -63,8 +63,12 @@ TEST_F(ShotFeedback, MarkersTellABodyHitFromAHeadShotAndTheCrosshairGivesWayToTh
     ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
     EXPECT_EQ(g.get("UIController", "HitFeedback", "marker"), 0) << "and it goes";
 
-    // Through the scope the reticle is the aim.
+    // Through the scope the reticle is the aim, and the hip mark goes as the rifle starts up
+    // (the scope itself is still half a second away).
     ASSERT_TRUE(g.ok({{"cmd", "button"}, {"name", "Zoom"}}));
+    ASSERT_TRUE(g.ok({{"cmd", "step"}, {"frames", 3}}));
+    EXPECT_EQ(g.get(player.rifle(), "Gun", "Zooming"), false) << "the scope is still on its way up";
+    EXPECT_FALSE(crosshair(g)) << "no hip crosshair while the scope is raised";
     ASSERT_TRUE(g.ok({{"cmd", "advance"}, {"seconds", 1}}));
     EXPECT_FALSE(crosshair(g));
     EXPECT_EQ(g.get("UIController/InGameUI/Feedback/Crosshair", "GameObject", "active"), false);
