@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/play.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using e2e::Game;
@@ -19,11 +20,7 @@ namespace {
 
 class FrontEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("longshot-frontend-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::freshTestFolder("longshot-frontend"); }
     void TearDown() override { fs::remove_all(dir); }
 
     static json active(Game& g, const std::string& path) {

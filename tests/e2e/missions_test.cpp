@@ -15,6 +15,7 @@
 
 #include "e2e/play.h"
 #include "support/game_process.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -25,11 +26,7 @@ using Game = testsupport::GameProcess;
 
 class MissionRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("longshot-missions-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::freshTestFolder("longshot-missions"); }
     void TearDown() override { fs::remove_all(dir); }
 
     void closeTheObjective(Game& g) { e2e::closeTheObjective(g); }

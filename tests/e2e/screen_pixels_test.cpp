@@ -13,6 +13,7 @@
 #include "e2e/play.h"
 #include "support/game_process.h"
 #include "support/offscreen_display.h"
+#include "support/test_folder.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -45,11 +46,7 @@ struct Frame {
 
 class ScreenPixels : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("longshot-screen-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::freshTestFolder("longshot-screen"); }
     void TearDown() override { fs::remove_all(dir); }
 
     // The frame on the screen now, through the driver's screenshot.

@@ -10,6 +10,7 @@
 #include "e2e/mission_player.h"
 #include "e2e/play.h"
 #include "support/game_process.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -20,11 +21,7 @@ using Game = testsupport::GameProcess;
 
 class ShotFeedback : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("longshot-feedback-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::freshTestFolder("longshot-feedback"); }
     void TearDown() override { fs::remove_all(dir); }
 
     static bool crosshair(Game& g) { return g.get("UIController", "HitFeedback", "crosshairShown") == true; }

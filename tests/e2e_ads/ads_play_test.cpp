@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/game_process.h"
 #include "e2e/play.h"
+#include "support/game_process.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -19,11 +20,7 @@ namespace {
 
 class AdsPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("longshot-ads-e2e-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::freshTestFolder("longshot-ads-e2e"); }
     void TearDown() override { fs::remove_all(dir); }
 
     json fullScreen(GameProcess& g) { return g.send({{"cmd", "ads"}})["full_screen"]; }

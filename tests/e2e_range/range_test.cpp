@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/game_process.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -28,11 +29,7 @@ constexpr int kReloading = 4;
 
 class RangeRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("longshot-range-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::freshTestFolder("longshot-range"); }
     void TearDown() override { fs::remove_all(dir); }
 
     static float fov(Game& g) { return g.get(kCamera, "Camera", "fieldOfView").get<float>(); }
@@ -130,7 +127,8 @@ TEST_F(RangeRun, ScopeZoomBoltReloadAndTheLongShotLeadingForDrop) {
 TEST_F(RangeRun, RunsWithoutErrors) {
     fs::create_directories(dir);
     const std::string command = std::string(LONGSHOT_BINARY) +
-                                " --headless --scene rifle_range --frames 120 --data-dir " + dir.string() + " 2>&1";
+                                " --headless --scene rifle_range --frames 120 --data-dir " + dir.string() +
+                                " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string errors;
