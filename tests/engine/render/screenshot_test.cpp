@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -26,12 +27,22 @@ using namespace engine;
 
 namespace {
 
+// One folder for this test process, removed when it ends.
 std::filesystem::path tempDir() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("longshot-shot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              std::to_string(reinterpret_cast<uintptr_t>(&tempDir)));
-    std::filesystem::create_directories(d);
-    return d;
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("longshot-shot-" + std::to_string(getpid()));
+        Folder() {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static Folder folder;
+    return folder.path;
 }
 
 struct Png {
