@@ -16,7 +16,9 @@ std::vector<std::string> shaderNames() {
     std::vector<std::string> out;
     std::filesystem::path root = std::string(LONGSHOT_SOURCE_DATA_DIR) + "/shaders";
     for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
-        if (e.path().extension() != ".glsl" || e.path().filename() == "lighting.glsl") continue;
+        if (e.path().extension() != ".glsl" || e.path().filename() == "lighting.glsl" ||
+            e.path().filename() == "heat_sensor.glsl")
+            continue;
         auto rel = std::filesystem::relative(e.path(), root).replace_extension("");
         out.push_back(rel.generic_string());
     }
