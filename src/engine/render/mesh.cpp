@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/render/draw_batches.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {
@@ -275,6 +276,7 @@ void Mesh::draw(size_t s) {
     bind();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebos_[s]);
     glDrawElements(GL_TRIANGLES, GLsizei(submeshes[s].size()), GL_UNSIGNED_INT, nullptr);
+    render::noteDrawn(long(submeshes[s].size() / 3));
 }
 
 void Mesh::release() {

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/app/screenshot.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/render/draw_batches.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
@@ -27,6 +29,7 @@ public:
             lastFrame_.reset();
             Shader::releaseAll();
             Texture2D::releaseAll();
+            forgetDrawBatches();
             setHasContext(false);
             SDL_GL_DeleteContext(context_);
         }
@@ -86,9 +89,10 @@ public:
         SDL_GL_SetSwapInterval(offscreen_ ? 0 : 1);
         setHasContext(true);
         updateSize();
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        setBatchesDraws(renderer && std::strstr(renderer, "llvmpipe"));
         log::info("Display: ", offscreen_ ? "offscreen" : "window", " ", width_, "x", height_, ", ",
-                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ",
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ", renderer ? renderer : "?");
         active = this;
         return true;
     }
