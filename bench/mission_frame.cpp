@@ -117,7 +117,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         return;
     }
     double cpu = 0;
-    long draws = 0, shadowDraws = 0, triangles = 0, culled = 0;
+    long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0;
     auto wallStart = std::chrono::steady_clock::now();
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
@@ -128,6 +128,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         const auto& s = render::RenderSystem::get().stats();
         draws += s.drawCalls;
         shadowDraws += s.shadowDrawCalls;
+        shadowCulled += s.shadowCulled;
         triangles += s.triangles;
         culled += s.culled;
     }
@@ -141,6 +142,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     if (display) {
         state.counters["draws"] = double(draws) / n;
         state.counters["shadow_draws"] = double(shadowDraws) / n;
+        state.counters["shadow_culled"] = double(shadowCulled) / n;
         state.counters["triangles"] = double(triangles) / n;
         state.counters["culled"] = double(culled) / n;
     }

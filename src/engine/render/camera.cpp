@@ -15,21 +15,34 @@ long enableCounter = 0;
 const char* kClearNames[] = {"Skybox", "SolidColor", "Depth", "Nothing"};
 }  // namespace
 
+namespace {
+bool drawsBefore(const Camera* a, const Camera* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->enableOrder_ < b->enableOrder_;
+}
+}  // namespace
+
+// Asked many times a frame (the renderer, the HUD, the trails): picked without a list.
 Camera* Camera::main() {
-    auto cams = allCameras();
-    for (auto* c : cams)
-        if (c->gameObject().compareTag("MainCamera")) return c;
-    return cams.empty() ? nullptr : cams.front();
+    Camera *tagged = nullptr, *first = nullptr;
+    for (auto* c : enabledCameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (!first || drawsBefore(c, first)) first = c;
+        if (c->gameObject().compareTag("MainCamera") && (!tagged || drawsBefore(c, tagged))) tagged = c;
+    }
+    return tagged ? tagged : first;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
+    allCameras(out);
+    return out;
+}
+
+void Camera::allCameras(std::vector<Camera*>& out) {
+    out.clear();
     for (auto* c : enabledCameras())
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
-        return a->depth != b->depth ? a->depth < b->depth : a->enableOrder_ < b->enableOrder_;
-    });
-    return out;
+    std::stable_sort(out.begin(), out.end(), drawsBefore);
 }
 
 void Camera::onEnable() {

@@ -28,6 +28,7 @@ public:
     static Camera* main();
     // Enabled cameras in drawing order (depth, then enabling order).
     static std::vector<Camera*> allCameras();
+    static void allCameras(std::vector<Camera*>& out);  // the same into a list kept by the caller
 
     float aspect() const;
     // Viewport in screen pixels: x, y, width, height.

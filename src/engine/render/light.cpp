@@ -5,9 +5,7 @@
 namespace engine {
 
 Light* Light::main() {
-    for (auto* l : findObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) return l;
-    return nullptr;
+    return enabledList().first();
 }
 
 ENGINE_REGISTER(Light)

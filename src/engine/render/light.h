@@ -3,11 +3,12 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/data/registry.h"
 
 namespace engine {
 
-class Light : public Behaviour {
+class Light : public ListedWhenEnabled<Light> {
 public:
     glm::vec4 color{1.f, 0.96f, 0.88f, 1.f};
     float intensity = 1.f;

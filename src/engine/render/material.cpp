@@ -32,8 +32,14 @@ std::shared_ptr<Material> Material::clone() const {
     return m;
 }
 
+Material::Value& Material::entry(const std::string& p) {
+    auto [it, added] = values_.try_emplace(p);
+    if (added) layout_++;
+    return it->second;
+}
+
 void Material::setVector(const std::string& p, const glm::vec4& v) {
-    auto& e = values_[p];
+    auto& e = entry(p);
     e.type = ShaderPropertyType::Vector;
     e.v = v;
 }
@@ -45,7 +51,7 @@ glm::vec4 Material::getVector(const std::string& p) const {
 }
 
 void Material::setFloat(const std::string& p, float f) {
-    auto& e = values_[p];
+    auto& e = entry(p);
     e.type = ShaderPropertyType::Float;
     e.f = f;
 }
@@ -57,7 +63,7 @@ float Material::getFloat(const std::string& p) const {
 }
 
 void Material::setTexture(const std::string& p, std::shared_ptr<Texture> t) {
-    auto& e = values_[p];
+    auto& e = entry(p);
     e.type = ShaderPropertyType::Texture;
     e.texture = std::move(t);
 }
@@ -76,6 +82,25 @@ bool Material::bind(int unit) const {
     return shader_ && bind(*shader_, unit);
 }
 
+const Material::Binding& Material::binding(Shader& shader, unsigned program) const {
+    auto& all = bindings_.programs;
+    for (Binding& b : all)
+        if (b.shader == &shader && b.program == program && b.layout == layout_) return b;
+    std::erase_if(all, [&](const Binding& b) { return b.shader == &shader; });
+    if (all.size() >= 8) all.clear();  // a material bound through many programs: start over
+    Binding& b = all.emplace_back();
+    b.shader = &shader;
+    b.program = program;
+    b.layout = layout_;
+    for (auto& [name, type] : shader.properties()) {
+        int loc = shader.uniform(name);
+        if (loc < 0) continue;
+        auto it = values_.find(name);
+        b.slots.push_back({loc, type, it == values_.end() ? nullptr : &it->second});
+    }
+    return b;
+}
+
 bool Material::bind(Shader& shader, int unit) const {
     if (!render::hasContext()) return false;
     unsigned prog = shader.program();
@@ -83,22 +108,22 @@ bool Material::bind(Shader& shader, int unit) const {
     glUseProgram(prog);
     // Every declared texture gets a unit, an unset one samples white (or black for masks
     // that an effect forgot: an empty texture must still render).
-    for (auto& [name, type] : shader.properties()) {
-        int loc = shader.uniform(name);
-        if (loc < 0) continue;
-        auto it = values_.find(name);
+    for (const Slot& slot : binding(shader, prog).slots) {
+        int loc = slot.location;
+        const Value* value = slot.value;
+        ShaderPropertyType type = slot.type;
         if (type == ShaderPropertyType::Texture) {
-            Texture* t = (it != values_.end() && it->second.texture) ? it->second.texture.get() : nullptr;
+            Texture* t = value && value->texture ? value->texture.get() : nullptr;
             glActiveTexture(GL_TEXTURE0 + unit);
             unsigned id = t ? t->glTexture() : Texture2D::white()->glTexture();
             glBindTexture(GL_TEXTURE_2D, id);
             glUniform1i(loc, unit);
             unit++;
-        } else if (it != values_.end()) {
-            if (it->second.type == ShaderPropertyType::Float)
-                glUniform1f(loc, it->second.f);
+        } else if (value) {
+            if (value->type == ShaderPropertyType::Float)
+                glUniform1f(loc, value->f);
             else
-                glUniform4fv(loc, 1, &it->second.v[0]);
+                glUniform4fv(loc, 1, &value->v[0]);
         } else {
             // A program keeps its uniforms between materials: an unset property must read 0,
             // not what the material drawn before it left there (its detail, its gloss).

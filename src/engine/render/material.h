@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/codec.h"
 #include "engine/render/shader.h"
@@ -58,8 +59,39 @@ public:
     const std::map<std::string, Value>& values() const { return values_; }
 
 private:
+    // What bind() sends to one program: each property it declares, its uniform and the value
+    // read for it, resolved once per program rather than looked up by name on every bind.
+    // Slots point into values_ (a map's entries stay put), so only a new property or a
+    // rebuilt program makes them again.
+    struct Slot {
+        int location;
+        ShaderPropertyType type;
+        const Value* value;  // nullptr: not set on this material
+    };
+    struct Binding {
+        const Shader* shader = nullptr;
+        unsigned program = 0;
+        uint64_t layout = 0;
+        std::vector<Slot> slots;
+    };
+    // A copied material starts with no bindings: the copy's slots would point into the
+    // original's values.
+    struct BindCache {
+        std::vector<Binding> programs;
+        BindCache() = default;
+        BindCache(const BindCache&) {}
+        BindCache& operator=(const BindCache&) {
+            programs.clear();
+            return *this;
+        }
+    };
+    Value& entry(const std::string& property);
+    const Binding& binding(Shader& program, unsigned id) const;
+
     std::shared_ptr<Shader> shader_;
     std::map<std::string, Value> values_;
+    uint64_t layout_ = 0;  // counts properties added, so bindings know when to look again
+    mutable BindCache bindings_;
 };
 
 // Reads a material's properties from JSON ({"shader": "Standard", "_Color": [1,0,0,1],

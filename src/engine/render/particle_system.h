@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/data/registry.h"
 #include "engine/render/material.h"
 
@@ -20,7 +21,7 @@ enum class ParticleShape { Box, Cone, Sphere };
 enum class ParticleRenderMode { Billboard, Stretch };
 enum class ParticleBlend { Alpha, Additive };
 
-class ParticleSystem : public Behaviour {
+class ParticleSystem : public ListedWhenEnabled<ParticleSystem> {
 public:
     float emissionRate = 10.f;  // particles per second while playing
     int burst = 0;              // particles emitted at once when play starts (muzzle flash)

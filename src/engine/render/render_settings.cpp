@@ -5,9 +5,7 @@
 namespace engine {
 
 RenderSettings* RenderSettings::current() {
-    for (auto* r : findObjectsOfType<RenderSettings>())
-        if (r->isActiveAndEnabled()) return r;
-    return nullptr;
+    return enabledList().first();
 }
 
 const RenderSettings& RenderSettings::effective() {

@@ -4,13 +4,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/object.h"
 #include "engine/data/registry.h"
 #include "engine/render/light.h"
 
 namespace engine {
 
-class RenderSettings : public Behaviour {
+class RenderSettings : public ListedWhenEnabled<RenderSettings> {
 public:
     glm::vec4 ambientLight{0.42f, 0.45f, 0.5f, 1.f};         // light from above (sky side)
     glm::vec4 ambientGroundColor{0.25f, 0.22f, 0.18f, 1.f};  // light bounced from below

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -15,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/shadow_fit.h"
 #include "engine/render/terrain.h"
 
 namespace engine::render {
@@ -35,13 +37,19 @@ void setVec2(Shader& s, const char* name, const glm::vec2& v) {
     int loc = s.uniform(name);
     if (loc >= 0) glUniform2fv(loc, 1, glm::value_ptr(v));
 }
-// The enabled image effects on a camera, in the order they run.
-std::vector<ImageEffect*> imageEffectsOn(Camera& camera) {
-    std::vector<ImageEffect*> effects;
+// The enabled image effects on a camera, in the order they run (into a list kept by the
+// caller, so the frame allocates nothing).
+void imageEffectsOn(Camera& camera, std::vector<ImageEffect*>& effects) {
+    effects.clear();
     for (auto& c : camera.gameObject().components())
         if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && !c->destroyed() && e->isActiveAndEnabled())
             effects.push_back(e);
-    return effects;
+}
+bool hasImageEffects(Camera& camera) {
+    for (auto& c : camera.gameObject().components())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && !c->destroyed() && e->isActiveAndEnabled())
+            return true;
+    return false;
 }
 constexpr int kShadowUnit = 7;
 constexpr int kSourceUnit = 6;
@@ -182,12 +190,22 @@ void RenderSystem::gatherFrame() {
         worldBox(o.model, o.mesh->boundsMin, o.mesh->boundsMax, o.boxMin, o.boxMax);
         frameObjects_.push_back(o);
     }
-    frameTerrains_.clear();
-    for (auto* t : findObjectsOfType<Terrain>())
-        if (t->isActiveAndEnabled()) frameTerrains_.push_back(t);
-    frameParticles_.clear();
-    for (auto* p : findObjectsOfType<ParticleSystem>())
-        if (p->isActiveAndEnabled()) frameParticles_.push_back(p);
+    Terrain::enabledList().inSceneOrder(frameTerrains_);
+    // The box round every surface that can take a shadow: the shadow pass fits to it.
+    receiversLo_ = glm::vec3(std::numeric_limits<float>::max());
+    receiversHi_ = glm::vec3(-std::numeric_limits<float>::max());
+    for (const FrameObject& o : frameObjects_) {
+        receiversLo_ = glm::min(receiversLo_, o.boxMin);
+        receiversHi_ = glm::max(receiversHi_, o.boxMax);
+    }
+    for (Terrain* t : frameTerrains_) {
+        glm::vec3 origin = t->transform().position();
+        for (const auto& [lo, hi] : t->tileBounds()) {
+            receiversLo_ = glm::min(receiversLo_, lo + origin);
+            receiversHi_ = glm::max(receiversHi_, hi + origin);
+        }
+    }
+    ParticleSystem::enabledList().inSceneOrder(frameParticles_);
 }
 
 // What stays the same for every draw of a camera pass, set once per program and pass.
@@ -251,19 +269,33 @@ void RenderSystem::renderShadows() {
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
-    // A square of the shadow distance in front of the main camera, seen along the light.
+    // The shadowed square: the shadow distance in front of the main camera, seen along the
+    // light (see shadow_fit.h for what of it the map covers this frame, and how finely).
     float reach = std::max(5.f, light->shadowDistance);
     glm::vec3 centre = cam->transform().position() + cam->transform().forward() * reach * 0.4f;
     glm::vec3 dir = glm::normalize(light->direction());
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    float half = reach * 0.6f;
-    // Snap to shadow-map texels so edges do not crawl as the camera turns.
     glm::mat4 view = glm::lookAt(centre - dir * reach * 2.f, centre, up);
-    float texel = 2.f * half / float(shadowSize_);
-    glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
-    glm::vec2 snap = glm::vec2(origin) - glm::floor(glm::vec2(origin) / texel) * texel;
-    view = glm::translate(glm::mat4(1), glm::vec3(-snap, 0)) * view;
-    glm::mat4 proj = glm::ortho(-half, half, -half, half, 0.1f, reach * 4.f);
+    float half = reach * 0.6f, zNear = 0.1f, zFar = reach * 4.f;
+    double texel = 2.0 * half / shadowSize_;
+    glm::vec2 origin(view * glm::vec4(0, 0, 0, 1));  // the grid's anchor: the world's origin
+    glm::ivec2 square(int(std::floor(-half / texel - std::floor(origin.x / texel) + 0.5)),
+                      int(std::floor(-half / texel - std::floor(origin.y / texel) + 0.5)));
+    glm::vec3 boxLo(glm::dvec2(origin) + glm::dvec2(square) * texel, -zFar);
+    glm::vec3 boxHi(glm::vec2(boxLo) + float(texel * shadowSize_), -zNear);
+    const RenderSettings& rs = *settings_;
+    float fogEnd = rs.fog ? std::max(rs.fogEndDistance, rs.fogStartDistance) : -1.f;
+    shadowViews_.clear();
+    glm::vec2 seenLo(std::numeric_limits<float>::max()), seenHi(-std::numeric_limits<float>::max());
+    bool seen = false;
+    for (Camera* c : cameras_) {
+        shadowViews_.push_back(ViewVolume::of(*c, fogEnd, receiversLo_, receiversHi_));
+        seen |= shadowViews_.back().addOverlap(view, boxLo, boxHi, seenLo, seenHi);
+    }
+    ShadowWindow w;
+    if (seen) w = shadowFit_.fit(origin, texel, square, shadowSize_, seenLo, seenHi);
+    glm::mat4 proj = glm::ortho(float(w.corner.x), float(w.corner.x + w.step.x * shadowSize_),
+                                float(w.corner.y), float(w.corner.y + w.step.y * shadowSize_), zNear, zFar);
     lightViewProj_ = proj * view;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -271,6 +303,11 @@ void RenderSystem::renderShadows() {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    shadowsOn_ = true;
+    if (w.used.x <= 0 || w.used.y <= 0) return;  // no camera sees any of the square
+    // The texels past what is seen stay clear: lit, as beyond the square.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, w.used.x, w.used.y);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // both faces: thin boxes and open meshes still cast
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -278,10 +315,18 @@ void RenderSystem::renderShadows() {
     Shader& s = *shadowShader_;
     glUseProgram(s.program());
     setMat4(s, "u_lightViewProj", lightViewProj_);
-    // Only what lies inside the light's box can write to the map.
-    Frustum box(lightViewProj_);
+    // Only what lies in the part of the light's box in use can write to the map, and only
+    // what throws its shadow into some camera's view is worth writing.
+    glm::mat4 usedProj = glm::ortho(float(w.corner.x), float(w.corner.x + w.step.x * w.used.x),
+                                    float(w.corner.y), float(w.corner.y + w.step.y * w.used.y), zNear, zFar);
+    Frustum box(usedProj * view);
     for (const FrameObject& o : frameObjects_) {
         if (!o.renderer->castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
+        if (std::none_of(shadowViews_.begin(), shadowViews_.end(),
+                         [&](const ViewVolume& v) { return v.catchesShadow(o.boxMin, o.boxMax, dir); })) {
+            stats_.shadowCulled++;
+            continue;
+        }
         glUniformMatrix4fv(s.engineUniforms().model, 1, GL_FALSE, glm::value_ptr(o.model));
         for (size_t i = 0; i < o.mesh->submeshes.size(); i++) {
             o.mesh->draw(i);
@@ -290,7 +335,7 @@ void RenderSystem::renderShadows() {
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsOn_ = true;
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void RenderSystem::drawSky(Camera& camera) {
@@ -435,12 +480,11 @@ void RenderSystem::layOverlayDepth(Camera& camera) {
 void RenderSystem::findOverlayCameras(const std::vector<Camera*>& cameras, size_t index) {
     overlayCameras_.clear();
     Camera& base = *cameras[index];
-    cameraFeedsEffects_ = !imageEffectsOn(base).empty();
+    cameraFeedsEffects_ = hasImageEffects(base);
     if (cameraFeedsEffects_) return;
     for (size_t j = index + 1; j < cameras.size(); j++) {
         Camera& c = *cameras[j];
-        if (c.clearFlags != CameraClearFlags::Depth || c.rect != base.rect || !imageEffectsOn(c).empty())
-            break;
+        if (c.clearFlags != CameraClearFlags::Depth || c.rect != base.rect || hasImageEffects(c)) break;
         overlayCameras_.push_back(&c);
     }
 }
@@ -637,7 +681,8 @@ void RenderSystem::renderCamera(Camera& camera, unsigned target, glm::ivec2 size
     glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0), glm::vec4(1));
     glm::ivec4 vp(int(r.x * size.x), int(r.y * size.y), std::max(1, int(r.z * size.x)),
                   std::max(1, int(r.w * size.y)));
-    std::vector<ImageEffect*> effects = imageEffectsOn(camera);
+    std::vector<ImageEffect*>& effects = effects_;
+    imageEffectsOn(camera, effects);
     if (effects.empty()) {
         drawScene(camera, target, vp, size);
         return;
@@ -675,13 +720,14 @@ bool RenderSystem::screenHasDepth() {
 void RenderSystem::render() {
     if (!hasContext()) return;
     glm::ivec2 size = renderSize();
-    const auto& cameras = Camera::allCameras();
+    Camera::allCameras(cameras_);
+    const auto& cameras = cameras_;
     // The view drawn at the screen's own size needs no scene image: the cameras draw straight
     // into the screen, saving a full-screen copy per frame and the image's memory. A camera
     // with effects still draws into an image of its own and copies its result in.
     bool direct = size.x == Screen::width() && size.y == Screen::height() && screenHasDepth();
-    directToScreen_ = direct && std::none_of(cameras.begin(), cameras.end(),
-                                             [](Camera* c) { return !imageEffectsOn(*c).empty(); });
+    directToScreen_ =
+        direct && std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return hasImageEffects(*c); });
     if (direct) {
         sceneTarget_.reset();
     } else if (!sceneTarget_ || sceneTarget_->width() != size.x || sceneTarget_->height() != size.y) {

@@ -10,10 +10,12 @@
 
 #include "engine/core/world.h"
 #include "engine/render/material.h"
+#include "engine/render/shadow_fit.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 class Camera;
+class ImageEffect;
 class Light;
 class Mesh;
 class MeshRenderer;
@@ -42,6 +44,7 @@ public:
     struct Stats {
         int drawCalls = 0, shadowDrawCalls = 0, culled = 0, materialBinds = 0;
         int maskDrawCalls = 0;  // depth-only draws of overlaying cameras' meshes
+        int shadowCulled = 0;   // casters in the light's box whose shadow no camera can show
         long triangles = 0;
     };
     const Stats& stats() const { return stats_; }
@@ -50,6 +53,9 @@ public:
     // once a frame; the cameras leave those pixels unshaded. Set by the widget module.
     using OccluderSource = void (*)(std::vector<glm::vec2>& trianglesInScreenPixels);
     void setScreenOccluders(OccluderSource source) { occluderSource_ = source; }
+
+    // World to the shadow map's clip space, as the last frame drew it.
+    const glm::mat4& shadowMatrix() const { return lightViewProj_; }
 
     void blit(Texture* source, RenderTexture* destination, Material* material);
     // Drops every GL object (before the context goes away).
@@ -97,6 +103,11 @@ private:
     size_t particleIndexCount_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
+    ShadowFit shadowFit_;
+    std::vector<ViewVolume> shadowViews_;
+    glm::vec3 receiversLo_{0.f},
+        receiversHi_{
+            0.f};  // round what can take a shadow this frame  // this frame's cameras', for the shadow pass
     bool shadowsOn_ = false;
     bool directToScreen_ = false;
     glm::mat4 lightViewProj_{1.f};
@@ -110,6 +121,8 @@ private:
     // Reused every frame, so the frame loop allocates nothing once they have grown.
     std::vector<FrameObject> frameObjects_;
     std::vector<DrawItem> drawItems_, overlayItems_;
+    std::vector<Camera*> cameras_;         // this frame's, in drawing order
+    std::vector<ImageEffect*> effects_;    // the camera being drawn's
     std::vector<Camera*> overlayCameras_;  // drawn over the camera being drawn (see layOverlayDepth)
     bool cameraFeedsEffects_ = false;      // the camera being drawn has image effects
     OccluderSource occluderSource_ = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/data/registry.h"
 #include "engine/render/height_field.h"
 #include "engine/render/material.h"
@@ -13,7 +14,7 @@
 
 namespace engine {
 
-class Terrain : public Behaviour {
+class Terrain : public ListedWhenEnabled<Terrain> {
 public:
     glm::vec3 size{200.f, 25.f, 200.f};
     int resolution = 129;

@@ -373,4 +373,29 @@ TEST_F(Pixels, APaintedTextureDrawsReadsAndTakesEditsAfterLettingItsPixelsGo) {
     EXPECT_EQ(paints, 2) << "an edited texture is not painted over";
 }
 
+// A material's uniforms are found once per program and reused: what is set after its first
+// draw, a property new to it included, shows on the next, and a copy draws its own values.
+TEST_F(Pixels, MaterialChangesAfterItsFirstDrawShow) {
+    makeCamera("Camera", {0, 0, 0});
+    frontLight();
+    auto* box = makeBox({0, 0, 6}, {1, 1, 1, 1}, {2, 2, 1});
+    box->material();
+    std::shared_ptr<Material> m = box->sharedMaterial();  // the renderer's own, kept here
+    EXPECT_TRUE(near(pixel(80, 60), {1, 1, 1}, 0.05f));
+    auto red = std::make_shared<Texture2D>(2, 2);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 2; x++) red->setPixel(x, y, {1, 0, 0, 1});
+    m->setMainTexture(red);
+    EXPECT_TRUE(near(pixel(80, 60), {1, 0, 0}, 0.05f)) << "a property new since the last draw";
+    m->setColor({0.5f, 0.5f, 0.5f, 1});
+    EXPECT_TRUE(near(pixel(80, 60), {0.5f, 0, 0}, 0.05f)) << "a changed value";
+    auto copy = m->clone();
+    copy->setColor({0, 0, 0, 1});
+    copy->setMainTexture(nullptr);
+    box->setSharedMaterial(copy);
+    EXPECT_TRUE(near(pixel(80, 60), {0, 0, 0}, 0.05f)) << "the copy's own values";
+    box->setSharedMaterial(m);
+    EXPECT_TRUE(near(pixel(80, 60), {0.5f, 0, 0}, 0.05f));
+}
+
 }  // namespace

@@ -10,8 +10,10 @@
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/terrain.h"
 
 using namespace engine;
@@ -47,6 +49,34 @@ TEST_F(RenderState, ScreenRaysAndPointsAgreeWithTheCamera) {
     float angle = glm::degrees(std::acos(glm::dot(top.direction, go->transform().forward())));
     EXPECT_NEAR(angle, cam->fieldOfView / 2, 0.05f);
     EXPECT_GT(glm::dot(top.direction, go->transform().up()), 0.f);
+}
+
+// The sun and the scene's settings are kept on lists as they are enabled, not looked for in the
+// scene every frame: what the lists give must be what a walk of the scene would.
+TEST_F(RenderState, SunAndSettingsFollowEnablingDisablingAndDestroying) {
+    EXPECT_EQ(Light::main(), nullptr);
+    EXPECT_EQ(RenderSettings::current(), nullptr);
+    auto* first = GameObject::create("First");
+    auto* second = GameObject::create("Second")->addComponent<Light>();
+    EXPECT_EQ(Light::main(), second);
+    auto* sun = first->addComponent<Light>();
+    EXPECT_EQ(Light::main(), sun) << "the first in the scene, not the first enabled";
+    sun->setEnabled(false);
+    EXPECT_EQ(Light::main(), second);
+    second->gameObject().setActive(false);
+    EXPECT_EQ(Light::main(), nullptr);
+    sun->setEnabled(true);
+    EXPECT_EQ(Light::main(), sun);
+    destroy(first);
+    World::get().step(1);
+    EXPECT_EQ(Light::main(), nullptr);
+    second->gameObject().setActive(true);
+    EXPECT_EQ(Light::main(), second);
+    auto* settings = GameObject::create("Settings")->addComponent<RenderSettings>();
+    EXPECT_EQ(RenderSettings::current(), settings);
+    destroy(settings);
+    World::get().step(1);
+    EXPECT_EQ(RenderSettings::current(), nullptr);
 }
 
 TEST_F(RenderState, MainCameraIsTheTaggedOneElseTheFirst) {

@@ -1,0 +1,61 @@
+#pragma once
+// Fitting the sun's shadow map to what the cameras show. The map is drawn over a square of the
+// world seen along the light (the shadow distance in front of the main camera), on a grid of
+// texels fixed in the world so shadow edges do not crawl as the view turns. Only the part of
+// the square some camera can show is drawn, and where that part is small (a narrow view, the
+// scope up, fog close in) the map covers it with finer texels, in steps of a square root of
+// two, down to an eighth of the square's. Casters whose shadow cannot fall in any camera's
+// view are left out.
+#include <glm/glm.hpp>
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::render {
+
+// What a camera can show, as far as a shadow in it matters: the pyramid from its eye to its
+// far plane or, nearer, the fog's end (beyond it a surface is the flat fog colour, shadowed
+// or not), within the box that holds every surface that takes a shadow. The near plane is
+// left out: the rifle's camera draws nearer than the world's.
+struct ViewVolume {
+    static constexpr int kPlanes = 11;
+    glm::vec4 planes[kPlanes];  // the pyramid's four sides and far end, the box's six; normals in
+    glm::vec3 receiversLo{0.f}, receiversHi{0.f};
+
+    static ViewVolume of(const Camera& camera, float fogEnd, const glm::vec3& receiversLo,
+                         const glm::vec3& receiversHi);
+
+    // Whether a caster in the box [lo, hi] can throw its shadow (along `light`, until it leaves
+    // the receivers' box) into the volume: not when the box, swept that far, lies wholly
+    // outside one of its planes.
+    bool catchesShadow(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light) const;
+    // Widens [outLo, outHi] by the x and y bounds, in the space `toSpace` maps the world to (a
+    // rigid move: the light's view), of the part of the volume inside the box [lo, hi] of that
+    // space; false when they do not meet.
+    bool addOverlap(const glm::mat4& toSpace, const glm::vec3& lo, const glm::vec3& hi, glm::vec2& outLo,
+                    glm::vec2& outHi) const;
+};
+
+// Where this frame's map lies on the square's grid, per axis: texels of `step` (light view
+// units) from `corner`, of which the first `used` hold the part seen.
+struct ShadowWindow {
+    glm::dvec2 corner{0.0}, step{1.0};
+    glm::ivec2 used{0};
+};
+
+class ShadowFit {
+public:
+    static constexpr int kFinest = 6;  // halvings of the texel's area: an eighth of its side
+
+    // `origin`: the world's origin in the light's view (the grid's anchor); `texel`: the
+    // square's texel; `square`: its first texel on the grid, per axis; `size`: texels across
+    // the map; [lo, hi]: the light-view bounds of what is seen of the square.
+    ShadowWindow fit(glm::vec2 origin, double texel, glm::ivec2 square, int size, glm::vec2 lo, glm::vec2 hi);
+    glm::ivec2 fineness() const { return fineness_; }
+
+private:
+    glm::ivec2 fineness_{0};  // kept from frame to frame, so it does not flip back and forth
+};
+
+}  // namespace engine::render
