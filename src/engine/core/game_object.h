@@ -64,6 +64,12 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
+    // Whether a field or event read from a scene or prefab file points at this object: what
+    // the data hands to scripts, scripts may move, hide or change (the renderer's merging of
+    // static scenery leaves such objects, and everything under them, as they are).
+    bool referencedByData() const { return referencedByData_; }
+    void markReferencedByData() { referencedByData_ = true; }
+
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene* scene() const { return scene_; }
@@ -86,7 +92,8 @@ public:
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
+            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get()))
+                out.push_back(dynamic_cast<T*>(c.get()));
         return out;
     }
     template <class T>
@@ -141,7 +148,8 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) out.push_back(dynamic_cast<T*>(c.get()));
+            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get()))
+                out.push_back(dynamic_cast<T*>(c.get()));
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
     void refreshActive(bool parentActive);
@@ -154,6 +162,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
+    bool referencedByData_ = false;
     Transform transform_{*this};
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

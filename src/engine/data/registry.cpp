@@ -14,6 +14,7 @@ void ReadContext::reference(const std::string& path, std::function<void(GameObje
     }
     GameObject* g = lookup ? lookup(path) : GameObject::findPath(path);
     if (!g) fail("no object at path " + path);
+    g->markReferencedByData();
     assign(g);
 }
 
@@ -24,6 +25,7 @@ void ReadContext::resolveDeferred() {
         GameObject* g = lookup ? lookup(p.path) : GameObject::findPath(p.path);
         if (!g && missingIsNone) continue;
         if (!g) throw DataError(file, p.where, "no object at path " + p.path);
+        g->markReferencedByData();
         p.assign(g);
     }
 }

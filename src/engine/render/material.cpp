@@ -22,6 +22,50 @@ Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) 
     if (shader_ && shader_->declares("_EmissionColor")) setColor("_EmissionColor", glm::vec4(0, 0, 0, 1));
 }
 
+namespace {
+// Floats by their bits, so materials are equal only when they draw exactly alike.
+void appendBits(std::string& key, const void* data, size_t size) {
+    key.append(static_cast<const char*>(data), size);
+}
+
+std::string contentKey(const Material& m) {
+    std::string key = m.shader() ? m.shader()->name() : std::string();
+    key += '\0';
+    key += m.name;
+    for (auto& [property, v] : m.values()) {
+        key += '\0';
+        key += property;
+        key += char('0' + int(v.type));
+        if (v.type == ShaderPropertyType::Float) {
+            appendBits(key, &v.f, sizeof v.f);
+        } else if (v.type == ShaderPropertyType::Vector) {
+            appendBits(key, &v.v[0], sizeof(float) * 4);
+        } else {
+            const Texture* t = v.texture.get();
+            appendBits(key, &t, sizeof t);
+        }
+    }
+    return key;
+}
+}  // namespace
+
+std::shared_ptr<Material> Material::shareByContent(std::shared_ptr<Material> m) {
+    if (!m) return m;
+    // Weak entries: a material nobody draws with any more goes with its last user.
+    static auto* shared = new std::map<std::string, std::weak_ptr<Material>>;
+    static size_t pruneAt = 256;
+    std::string key = contentKey(*m);
+    auto& entry = (*shared)[key];
+    // One changed in place since (against the rule above) no longer has this content.
+    if (auto existing = entry.lock(); existing && contentKey(*existing) == key) return existing;
+    entry = m;
+    if (shared->size() >= pruneAt) {
+        std::erase_if(*shared, [](const auto& e) { return e.second.expired(); });
+        pruneAt = std::max<size_t>(256, shared->size() * 2);
+    }
+    return m;
+}
+
 std::shared_ptr<Material> Material::create(const std::string& shaderName) {
     return std::make_shared<Material>(Shader::find(shaderName));
 }

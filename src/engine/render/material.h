@@ -23,6 +23,13 @@ public:
     // A named material from data/materials/<name>.json, loaded once and shared.
     static std::shared_ptr<Material> find(const std::string& name);
     std::shared_ptr<Material> clone() const;
+    // The one material of this content (shader, name and every property, textures by
+    // identity) among those shared so far; `m` itself when it is the first. Scene files write
+    // their materials inline, one per object: sharing the equal ones lets the renderer bind a
+    // material once for all of them and merge static scenery by material. A shared material
+    // is never changed in place: a script that changes one object's look does so through
+    // `MeshRenderer::material()`, its own copy.
+    static std::shared_ptr<Material> shareByContent(std::shared_ptr<Material> m);
 
     std::string name;
     const std::shared_ptr<Shader>& shader() const { return shader_; }

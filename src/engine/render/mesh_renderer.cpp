@@ -81,10 +81,13 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .field("receiveShadows", &MeshRenderer::receiveShadows)
         .property<std::shared_ptr<Material>>(
             "material", [](const MeshRenderer& r) { return r.sharedMaterial(); },
-            [](MeshRenderer& r, std::shared_ptr<Material> m) { r.setSharedMaterial(std::move(m)); })
+            [](MeshRenderer& r, std::shared_ptr<Material> m) {
+                r.setSharedMaterial(Material::shareByContent(std::move(m)));
+            })
         .property<std::vector<std::shared_ptr<Material>>>(
             "materials", [](const MeshRenderer& r) { return r.sharedMaterials(); },
             [](MeshRenderer& r, std::vector<std::shared_ptr<Material>> m) {
+                for (auto& one : m) one = Material::shareByContent(std::move(one));
                 r.setSharedMaterials(std::move(m));
             });
 }

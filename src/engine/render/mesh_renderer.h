@@ -36,6 +36,10 @@ public:
     // Every enabled renderer in an active object, in no particular order: what the renderer
     // walks each frame instead of the whole scene.
     static const std::vector<MeshRenderer*>& enabledRenderers();
+    // Drawn as part of a merged mesh of static scenery (render/static_batch.h) rather than on
+    // its own; the merge sets and clears it.
+    bool staticBatched() const { return staticBatched_; }
+    void setStaticBatched(bool batched) { staticBatched_ = batched; }
     void onEnable() override;
     void onDisable() override;
     ~MeshRenderer() override;
@@ -46,6 +50,7 @@ private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> instanced_;
     int listIndex_ = -1;  // place in enabledRenderers(), -1 when not on it
+    bool staticBatched_ = false;
 };
 
 }  // namespace engine

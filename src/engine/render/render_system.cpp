@@ -17,6 +17,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shadow_fit.h"
+#include "engine/render/static_batch.h"
 #include "engine/render/terrain.h"
 
 namespace engine::render {
@@ -182,11 +183,22 @@ void RenderSystem::gatherFrame() {
     light_ = Light::main();
     settings_ = &RenderSettings::effective();
     frameObjects_.clear();
+    for (const StaticBatches::Batch& b : StaticBatches::get().update())
+        frameObjects_.push_back({&b.materials, b.mesh.get(), glm::mat4(1.f), b.boxMin, b.boxMax, b.layer,
+                                 b.shadowSubmesh >= 0, b.receiveShadows, b.shadowSubmesh});
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
-        if (r->destroyed() || r->sharedMaterials().empty()) continue;
+        if (r->destroyed() || r->sharedMaterials().empty() || r->staticBatched()) continue;
         auto* f = r->getComponent<MeshFilter>();
         if (!f || !f->mesh) continue;
-        FrameObject o{r, f->mesh.get(), r->transform().localToWorld(), {}, {}, r->gameObject().layer()};
+        FrameObject o{&r->sharedMaterials(),
+                      f->mesh.get(),
+                      r->transform().localToWorld(),
+                      {},
+                      {},
+                      r->gameObject().layer(),
+                      r->castShadows,
+                      r->receiveShadows,
+                      -1};
         worldBox(o.model, o.mesh->boundsMin, o.mesh->boundsMax, o.boxMin, o.boxMax);
         frameObjects_.push_back(o);
     }
@@ -321,7 +333,7 @@ void RenderSystem::renderShadows() {
                                     float(w.corner.y), float(w.corner.y + w.step.y * w.used.y), zNear, zFar);
     Frustum box(usedProj * view);
     for (const FrameObject& o : frameObjects_) {
-        if (!o.renderer->castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
+        if (!o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
         if (std::none_of(shadowViews_.begin(), shadowViews_.end(),
                          [&](const ViewVolume& v) { return v.catchesShadow(o.boxMin, o.boxMax, dir); })) {
             stats_.shadowCulled++;
@@ -329,6 +341,7 @@ void RenderSystem::renderShadows() {
         }
         glUniformMatrix4fv(s.engineUniforms().model, 1, GL_FALSE, glm::value_ptr(o.model));
         for (size_t i = 0; i < o.mesh->submeshes.size(); i++) {
+            if (o.shadowSubmesh >= 0 && int(i) != o.shadowSubmesh) continue;
             o.mesh->draw(i);
             stats_.shadowDrawCalls++;
             stats_.triangles += long(o.mesh->submeshes[i].size() / 3);
@@ -420,12 +433,11 @@ void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::
             if (countCulled) stats_.culled++;
             continue;
         }
-        auto& mats = o.renderer->sharedMaterials();
+        auto& mats = *o.materials;
         for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
             Material* m = mats[std::min(sm, mats.size() - 1)].get();
             if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
-            out.push_back(
-                {litVariant(*m->shader(), *m, o.renderer->receiveShadows), m, o.mesh, uint32_t(sm), i});
+            out.push_back({litVariant(*m->shader(), *m, o.receiveShadows), m, o.mesh, uint32_t(sm), i});
         }
     }
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -573,7 +585,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         }
         if (!usable) continue;
         const FrameObject& o = frameObjects_[d.object];
-        setObjectUniforms(*d.shader, o.model, o.renderer->receiveShadows);
+        setObjectUniforms(*d.shader, o.model, o.receiveShadows);
         d.mesh->draw(d.submesh);
         stats_.drawCalls++;
         stats_.triangles += long(d.mesh->submeshes[d.submesh].size() / 3);

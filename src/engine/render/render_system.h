@@ -65,11 +65,15 @@ private:
     // One renderer as this frame sees it: its world matrix and world box, worked out once
     // a frame for the shadow pass and every camera.
     struct FrameObject {
-        MeshRenderer* renderer;
+        const std::vector<std::shared_ptr<Material>>* materials;  // per submesh (the last repeats)
         Mesh* mesh;
         glm::mat4 model;
         glm::vec3 boxMin, boxMax;
         int layer;
+        bool castShadows, receiveShadows;
+        // -1: every submesh casts (a renderer); else the one that does (a merged cell's list
+        // of its casting triangles, which no camera draws).
+        int shadowSubmesh;
     };
     // One submesh to draw, sorted by shader, material and mesh so state changes are few.
     struct DrawItem {

@@ -56,6 +56,13 @@ TEST_F(SceneFiles, ASceneBuildsWithFieldsReferencesAndPrefabOverrides) {
     EXPECT_EQ(second->getComponent<ProbeMarker>()->id, 3);
     EXPECT_NE(second->findChild("Hat"), nullptr);
 
+    // What the data points at (inside a prefab too) is marked, and nothing else: scripts may
+    // move or hide what they hold, so the renderer's merging of scenery leaves it to them.
+    EXPECT_TRUE(GameObject::find("Player/Main Camera")->referencedByData());
+    EXPECT_TRUE(first->findChild("Model/Spine1")->referencedByData());
+    EXPECT_FALSE(first->findChild("Model")->referencedByData());
+    EXPECT_FALSE(player->referencedByData());
+
     auto* dormant = GameObject::findPath("Dormant")->getComponent<Probe>();
     EXPECT_FALSE(dormant->enabled());
     EXPECT_FALSE(dormant->awoken());
@@ -68,6 +75,7 @@ TEST_F(SceneFiles, SceneEventsCallOperationsInBoundOrderWithArguments) {
     EXPECT_THAT(journal(), ElementsAre("t0:Add 2", "t1:Ping", "t0:Add 5", "t1:disable"));
     EXPECT_EQ(GameObject::find("Targets/T")->getComponent<Probe>()->count, 7);
     EXPECT_FALSE(GameObject::findPath("Targets/T[1]")->activeSelf());
+    EXPECT_TRUE(GameObject::findPath("Targets/T[1]")->referencedByData()) << "an event's target";
 }
 
 struct BadCase {

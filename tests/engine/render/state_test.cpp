@@ -107,6 +107,35 @@ TEST_F(RenderState, RendererMaterialIsItsOwnCopy) {
     EXPECT_EQ(shared->color(), glm::vec4(1));
 }
 
+TEST_F(RenderState, EqualMaterialsInSceneFilesAreOneMaterial) {
+    // Scene files write a material inline on every object; those that draw alike share one.
+    auto& reg = Registry::get();
+    ReadContext ctx = liveContext("test");
+    auto renderer = [&](const json& material) {
+        auto* r = GameObject::create("Part")->addComponent<MeshRenderer>();
+        reg.setField(*r, "material", material, ctx);
+        return r;
+    };
+    json red = {{"shader", "Standard"}, {"_Color", {1, 0, 0}}, {"_Glossiness", 0.4}};
+    auto* a = renderer(red);
+    auto* b = renderer(red);
+    auto* glossier = renderer({{"shader", "Standard"}, {"_Color", {1, 0, 0}}, {"_Glossiness", 0.41}});
+    auto* textured = renderer(
+        {{"shader", "Standard"}, {"_Color", {1, 0, 0}}, {"_Glossiness", 0.4}, {"_MainTex", "white"}});
+    EXPECT_EQ(a->sharedMaterial(), b->sharedMaterial());
+    EXPECT_NE(a->sharedMaterial(), glossier->sharedMaterial());
+    EXPECT_NE(a->sharedMaterial(), textured->sharedMaterial());
+    // A list of materials shares the same way.
+    auto* several = GameObject::create("Several")->addComponent<MeshRenderer>();
+    reg.setField(*several, "materials", json::array({red, red}), ctx);
+    EXPECT_EQ(several->sharedMaterials()[0], a->sharedMaterial());
+    EXPECT_EQ(several->sharedMaterials()[1], a->sharedMaterial());
+    // One object's change of look stays its own.
+    b->material()->setColor({0, 1, 0, 1});
+    EXPECT_EQ(a->sharedMaterial()->color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(renderer(red)->sharedMaterial(), a->sharedMaterial());
+}
+
 TEST_F(RenderState, SceneFilesSetMaterialsMeshesAndCameras) {
     auto* go = GameObject::create("Thing");
     auto* f = go->addComponent<MeshFilter>();
