@@ -16,11 +16,25 @@ uniform vec2 u_sunSizeFog;
 uniform float u_cloudCover;
 layout(location = 0) out vec4 fragColor;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// The lattice's values, baked once (cloud_lattice.cpp works out how far the clouds below reach
+// across it: change the two together). xy: the lattice point of texel 0, zw: 1 / its size.
+uniform sampler2D u_cloudLattice;
+uniform vec4 u_cloudLatticeRect;
+#include "cloud_lattice.glsl"
+
+// Value noise: the four lattice values round p blended with smoothed weights. The texture's
+// own bilinear filter does the blend when it is given the smoothed position, so one lookup
+// stands for four hashes (CLOUD_HASH_IN_PLACE works them out instead, to check the bake).
 float vnoise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+#ifdef CLOUD_HASH_IN_PLACE
+    return mix(mix(cloudHash(i), cloudHash(i + vec2(1.0, 0.0)), f.x),
+               mix(cloudHash(i + vec2(0.0, 1.0)), cloudHash(i + vec2(1.0, 1.0)), f.x), f.y);
+#else
+    vec4 c = texelFetch(u_cloudLattice, ivec2(i - u_cloudLatticeRect.xy), 0);
+    return mix(mix(c.x, c.y, f.x), mix(c.z, c.w, f.x), f.y) * (255.0 / 256.0);
+#endif
 }
 float fbm(vec2 p) {
     float v = 0.0, a = 0.5;

@@ -54,6 +54,7 @@ bool hasImageEffects(Camera& camera) {
 }
 constexpr int kShadowUnit = 7;
 constexpr int kSourceUnit = 6;
+constexpr int kLatticeUnit = 5;
 }  // namespace
 
 RenderSystem& RenderSystem::get() {
@@ -81,6 +82,7 @@ void RenderSystem::releaseGl() {
     quadVao_ = quadVbo_ = particleVao_ = particleVbo_ = particleEbo_ = shadowFbo_ = shadowTex_ = 0;
     occluderVao_ = occluderVbo_ = 0;
     sceneTarget_.reset();
+    cloudLattice_.release();
     RenderTexture::releaseAll();
 }
 
@@ -351,12 +353,35 @@ void RenderSystem::renderShadows() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void RenderSystem::drawSky(Camera& camera) {
+const std::shared_ptr<Material>& RenderSystem::skyMaterial() {
     if (!skyMaterial_) skyMaterial_ = Material::create("Hidden/Sky");
-    if (!skyMaterial_->shader() || !skyMaterial_->shader()->program()) return;
+    return skyMaterial_;
+}
+
+void RenderSystem::drawSky(Camera& camera) {
+    if (!skyMaterial()->shader() || !skyMaterial_->shader()->program()) return;
     const RenderSettings& rs = *settings_;
+    if (rs.cloudCover > 0.f && !cloudLattice_.covers(cameraPos_)) {
+        // The clouds' lattice, baked the first time (and when the camera has gone far): the
+        // bake draws into a target of its own, so the pass's target and state come back after.
+        GLint fbo = 0, viewport[4], scissor[4];
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        cloudLattice_.bake(cameraPos_);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        glEnable(GL_SCISSOR_TEST);
+    }
     skyMaterial_->bind();
     Shader& s = *skyMaterial_->shader();
+    glActiveTexture(GL_TEXTURE0 + kLatticeUnit);
+    glBindTexture(GL_TEXTURE_2D, cloudLattice_.texture());
+    glActiveTexture(GL_TEXTURE0);
+    if (int u = s.uniform("u_cloudLattice"); u >= 0) glUniform1i(u, kLatticeUnit);
+    if (int u = s.uniform("u_cloudLatticeRect"); u >= 0)
+        glUniform4fv(u, 1, glm::value_ptr(cloudLattice_.rect()));
     setMat4(s, "u_invViewProj", glm::inverse(viewProj_));
     setVec3(s, "u_cameraPos", cameraPos_);
     setVec3(s, "u_skyTop", glm::vec3(rs.skyTopColor));

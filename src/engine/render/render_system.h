@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/cloud_lattice.h"
 #include "engine/render/material.h"
 #include "engine/render/shadow_fit.h"
 #include "engine/render/texture.h"
@@ -58,6 +59,8 @@ public:
     const glm::mat4& shadowMatrix() const { return lightViewProj_; }
 
     void blit(Texture* source, RenderTexture* destination, Material* material);
+    // The material the sky is drawn with, made on first use (a test may give it another shader).
+    const std::shared_ptr<Material>& skyMaterial();
     // Drops every GL object (before the context goes away).
     void releaseGl();
 
@@ -140,6 +143,7 @@ private:
     std::vector<uint32_t> particleIndices_;
     std::shared_ptr<Material> copyMaterial_, skyMaterial_;
     std::shared_ptr<Shader> shadowShader_, maskShader_;
+    CloudLattice cloudLattice_;
 };
 
 }  // namespace engine::render

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -16,9 +17,11 @@ std::vector<std::string> shaderNames() {
     std::vector<std::string> out;
     std::filesystem::path root = std::string(LONGSHOT_SOURCE_DATA_DIR) + "/shaders";
     for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
-        if (e.path().extension() != ".glsl" || e.path().filename() == "lighting.glsl" ||
-            e.path().filename() == "heat_sensor.glsl")
-            continue;
+        if (e.path().extension() != ".glsl") continue;
+        // Pieces that other shaders include (lighting, fog, the clouds' hash) have no main.
+        std::ifstream f(e.path());
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (text.find("void main()") == std::string::npos) continue;
         auto rel = std::filesystem::relative(e.path(), root).replace_extension("");
         out.push_back(rel.generic_string());
     }
