@@ -12,6 +12,7 @@
 //   build/bench_mission_frame                      every mission, both back ends
 //   build/bench_mission_frame --benchmark_filter=offscreen/mission02
 //   taskset -c 0,1 build/bench_mission_frame --benchmark_filter='offscreen/mission(01|13)/'
+//   LONGSHOT_MERGE=0 build/bench_mission_frame     static scenery drawn part by part (no merge)
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -32,6 +33,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_display.h"
+#include "engine/render/static_batch.h"
 #include "mission/game_manager.h"
 #include "weapons/gun.h"
 
@@ -72,6 +74,8 @@ void setUpOnce() {
     Prefs::open(dir);
     Screen::setSize(1280, 720);
     installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
+    if (const char* merge = getenv("LONGSHOT_MERGE"); merge && std::string(merge) == "0")
+        render::StaticBatches::get().setEnabled(false);
 }
 
 // Loads the mission, plays its opening and closes the objective; with `scoped` the rifle in

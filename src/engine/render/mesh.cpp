@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <map>
@@ -272,11 +273,17 @@ void Mesh::bind() {
 }
 
 void Mesh::draw(size_t s) {
-    if (!render::hasContext() || s >= submeshes.size() || submeshes[s].empty()) return;
+    if (s < submeshes.size()) draw(s, 0, submeshes[s].size());
+}
+
+void Mesh::draw(size_t s, size_t first, size_t count) {
+    if (!render::hasContext() || s >= submeshes.size() || first >= submeshes[s].size() || !count) return;
+    count = std::min(count, submeshes[s].size() - first);
     bind();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebos_[s]);
-    glDrawElements(GL_TRIANGLES, GLsizei(submeshes[s].size()), GL_UNSIGNED_INT, nullptr);
-    render::noteDrawn(long(submeshes[s].size() / 3));
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+    render::noteDrawn(long(count / 3));
 }
 
 void Mesh::release() {

@@ -58,6 +58,8 @@ public:
     // GL side: binds the vertex array (uploading when changed); no-op without a context.
     void bind();
     void draw(size_t submesh);
+    // `count` indices of the submesh from `first` on (a run of parts of a merged mesh).
+    void draw(size_t submesh, size_t first, size_t count);
     void release();
     ~Mesh();
 

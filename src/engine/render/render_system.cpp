@@ -179,6 +179,24 @@ void worldBox(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& hi, glm:
 float distanceToBox(const glm::vec3& p, const glm::vec3& lo, const glm::vec3& hi) {
     return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
 }
+
+// Each run of neighbouring spans whose parts are visible, as (first index, index count).
+template <class Emit>
+void forEachRun(const std::vector<StaticBatches::Batch::Span>& spans, const std::vector<char>& visible,
+                Emit emit) {
+    uint32_t first = 0, count = 0;
+    for (const auto& span : spans) {
+        if (!visible[span.part]) continue;
+        if (count && first + count == span.first) {
+            count += span.count;
+            continue;
+        }
+        if (count) emit(first, count);
+        first = span.first;
+        count = span.count;
+    }
+    if (count) emit(first, count);
+}
 }  // namespace
 
 void RenderSystem::gatherFrame() {
@@ -187,7 +205,7 @@ void RenderSystem::gatherFrame() {
     frameObjects_.clear();
     for (const StaticBatches::Batch& b : StaticBatches::get().update())
         frameObjects_.push_back({&b.materials, b.mesh.get(), glm::mat4(1.f), b.boxMin, b.boxMax, b.layer,
-                                 b.shadowSubmesh >= 0, b.receiveShadows, b.shadowSubmesh});
+                                 b.shadowSubmesh >= 0, b.receiveShadows, b.shadowSubmesh, &b});
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (r->destroyed() || r->sharedMaterials().empty() || r->staticBatched()) continue;
         auto* f = r->getComponent<MeshFilter>();
@@ -200,7 +218,8 @@ void RenderSystem::gatherFrame() {
                       r->gameObject().layer(),
                       r->castShadows,
                       r->receiveShadows,
-                      -1};
+                      -1,
+                      nullptr};
         worldBox(o.model, o.mesh->boundsMin, o.mesh->boundsMax, o.boxMin, o.boxMax);
         frameObjects_.push_back(o);
     }
@@ -335,13 +354,29 @@ void RenderSystem::renderShadows() {
                                     float(w.corner.y), float(w.corner.y + w.step.y * w.used.y), zNear, zFar);
     Frustum box(usedProj * view);
     for (const FrameObject& o : frameObjects_) {
+        auto throwsShadowInView = [&](const glm::vec3& lo, const glm::vec3& hi) {
+            return std::any_of(shadowViews_.begin(), shadowViews_.end(),
+                               [&](const ViewVolume& v) { return v.catchesShadow(lo, hi, dir); });
+        };
         if (!o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
-        if (std::none_of(shadowViews_.begin(), shadowViews_.end(),
-                         [&](const ViewVolume& v) { return v.catchesShadow(o.boxMin, o.boxMax, dir); })) {
+        if (!throwsShadowInView(o.boxMin, o.boxMax)) {
             stats_.shadowCulled++;
             continue;
         }
         glUniformMatrix4fv(s.engineUniforms().model, 1, GL_FALSE, glm::value_ptr(o.model));
+        if (o.batch) {
+            // A merged cell: its casting parts that pass the same tests, run by run.
+            stats_.shadowCulled += cullParts(*o.batch, [&](const glm::vec3& lo, const glm::vec3& hi) {
+                return box.overlaps(lo, hi) && throwsShadowInView(lo, hi);
+            });
+            forEachRun(o.batch->spans[size_t(o.shadowSubmesh)], partVisible_,
+                       [&](uint32_t first, uint32_t count) {
+                           o.mesh->draw(size_t(o.shadowSubmesh), first, count);
+                           stats_.shadowDrawCalls++;
+                           stats_.triangles += long(count / 3);
+                       });
+            continue;
+        }
         for (size_t i = 0; i < o.mesh->submeshes.size(); i++) {
             if (o.shadowSubmesh >= 0 && int(i) != o.shadowSubmesh) continue;
             o.mesh->draw(i);
@@ -440,6 +475,28 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
     return v;
 }
 
+template <class Visible>
+int RenderSystem::cullParts(const StaticBatches::Batch& batch, Visible visible) {
+    partVisible_.assign(batch.parts.size(), 0);
+    int culled = 0;
+    for (size_t k = 0; k < batch.parts.size(); k++) {
+        partVisible_[k] = visible(batch.partMin[k], batch.partMax[k]);
+        culled += !partVisible_[k];
+    }
+    return culled;
+}
+
+void RenderSystem::DrawItem::draw() const {
+    if (count)
+        mesh->draw(submesh, first, count);
+    else
+        mesh->draw(submesh);
+}
+
+long RenderSystem::DrawItem::triangles() const {
+    return long((count ? count : mesh->submeshes[submesh].size()) / 3);
+}
+
 // What a camera sees of the frame's renderers, culled by its frustum (its far plane
 // included) and by fog: past the fog's end a surface is the fog colour and nothing else, so it
 // need not be drawn. Sorted by shader, material and mesh so state changes are few.
@@ -459,6 +516,23 @@ void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::
             continue;
         }
         auto& mats = *o.materials;
+        if (o.batch) {
+            // A merged cell culls part by part, as its parts did on their own, and draws each
+            // run of visible parts at once.
+            int culled = cullParts(*o.batch, [&](const glm::vec3& lo, const glm::vec3& hi) {
+                return frustum.overlaps(lo, hi) && !(fogEnd > 0.f && distanceToBox(eye, lo, hi) > fogEnd);
+            });
+            if (countCulled) stats_.culled += culled;
+            for (size_t sm = 0; sm < mats.size(); sm++) {
+                Material* m = mats[sm].get();
+                if (!m || !m->shader()) continue;
+                Shader* shader = litVariant(*m->shader(), *m, o.receiveShadows);
+                forEachRun(o.batch->spans[sm], partVisible_, [&](uint32_t first, uint32_t count) {
+                    out.push_back({shader, m, o.mesh, uint32_t(sm), i, first, count});
+                });
+            }
+            continue;
+        }
         for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
             Material* m = mats[std::min(sm, mats.size() - 1)].get();
             if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
@@ -469,7 +543,9 @@ void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.object < b.object;
+        if (a.object != b.object) return a.object < b.object;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        return a.first < b.first;
     });
 }
 
@@ -505,7 +581,7 @@ void RenderSystem::layOverlayDepth(Camera& camera) {
         if (u.viewProj >= 0) glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(overViewProj));
         for (const DrawItem& d : overlayItems_) {
             glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(frameObjects_[d.object].model));
-            d.mesh->draw(d.submesh);
+            d.draw();
             stats_.maskDrawCalls++;
         }
     }
@@ -611,9 +687,9 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         if (!usable) continue;
         const FrameObject& o = frameObjects_[d.object];
         setObjectUniforms(*d.shader, o.model, o.receiveShadows);
-        d.mesh->draw(d.submesh);
+        d.draw();
         stats_.drawCalls++;
-        stats_.triangles += long(d.mesh->submeshes[d.submesh].size() / 3);
+        stats_.triangles += d.triangles();
     }
     // The ground after the scenery (what stands on it hides it) and tile by tile: only the
     // tiles in view, nearest first, the far ones without the close-up grain (it fades out by

@@ -12,6 +12,7 @@
 #include "engine/render/cloud_lattice.h"
 #include "engine/render/material.h"
 #include "engine/render/shadow_fit.h"
+#include "engine/render/static_batch.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -77,6 +78,7 @@ private:
         // -1: every submesh casts (a renderer); else the one that does (a merged cell's list
         // of its casting triangles, which no camera draws).
         int shadowSubmesh;
+        const StaticBatches::Batch* batch;  // a merged cell (culled part by part), or null
     };
     // One submesh to draw, sorted by shader, material and mesh so state changes are few.
     struct DrawItem {
@@ -85,6 +87,10 @@ private:
         Mesh* mesh;
         uint32_t submesh;
         uint32_t object;  // index into frameObjects_
+        // A run of a merged cell's list (indices from `first`); count 0: the whole submesh.
+        uint32_t first = 0, count = 0;
+        void draw() const;
+        long triangles() const;
     };
     void gatherFrame();
     void setPassUniforms(Shader& shader);
@@ -93,6 +99,9 @@ private:
     void renderCamera(Camera& camera, unsigned targetFramebuffer, glm::ivec2 targetSize);
     static bool screenHasDepth();
     Shader* litVariant(Shader& shader, const Material& material, bool receiveShadows, bool closeUp = true);
+    // Which parts of a merged cell pass `visible` (into partVisible_), and the culled count.
+    template <class Visible>
+    int cullParts(const StaticBatches::Batch& batch, Visible visible);
     void collectDraws(Camera& camera, const glm::mat4& viewProj, std::vector<DrawItem>& out,
                       bool countCulled);
     void findOverlayCameras(const std::vector<Camera*>& cameras, size_t index);
@@ -127,6 +136,7 @@ private:
     Stats stats_;
     // Reused every frame, so the frame loop allocates nothing once they have grown.
     std::vector<FrameObject> frameObjects_;
+    std::vector<char> partVisible_;  // the merged cell being culled, part by part
     std::vector<DrawItem> drawItems_, overlayItems_;
     std::vector<Camera*> cameras_;         // this frame's, in drawing order
     std::vector<ImageEffect*> effects_;    // the camera being drawn's

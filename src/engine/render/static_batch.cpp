@@ -213,9 +213,14 @@ void StaticBatches::fill(Batch& b) {
     std::vector<Material*> order;
     std::vector<std::vector<uint32_t>> lists;
     std::vector<uint32_t> shadow;
+    std::vector<std::vector<Batch::Span>> spans;
+    std::vector<Batch::Span> shadowSpans;
+    b.partMin.clear();
+    b.partMax.clear();
     bool anyColours = false;
     for (const Part& p : b.parts) anyColours |= !p.mesh->colors.empty();
-    for (const Part& p : b.parts) {
+    for (uint32_t k = 0; k < b.parts.size(); k++) {
+        const Part& p = b.parts[k];
         const Mesh& src = *p.mesh;
         auto base = uint32_t(m.positions.size());
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(p.model));
@@ -226,6 +231,13 @@ void StaticBatches::fill(Batch& b) {
             m.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.f));
             if (anyColours) m.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1.f));
         }
+        glm::vec3 lo = m.positions[base], hi = lo;
+        for (size_t i = base; i < m.positions.size(); i++) {
+            lo = glm::min(lo, m.positions[i]);
+            hi = glm::max(hi, m.positions[i]);
+        }
+        b.partMin.push_back(lo);
+        b.partMax.push_back(hi);
         for (size_t sm = 0; sm < src.submeshes.size(); sm++) {
             size_t slot = size_t(std::find(order.begin(), order.end(), p.materials[sm]) - order.begin());
             if (slot == order.size()) {
@@ -239,7 +251,11 @@ void StaticBatches::fill(Batch& b) {
                     }
                 order.push_back(p.materials[sm]);
                 lists.emplace_back();
+                spans.emplace_back();
             }
+            auto count = uint32_t(src.submeshes[sm].size());
+            spans[slot].push_back({k, uint32_t(lists[slot].size()), count});
+            if (p.castShadows) shadowSpans.push_back({k, uint32_t(shadow.size()), count});
             for (uint32_t index : src.submeshes[sm]) {
                 lists[slot].push_back(base + index);
                 if (p.castShadows) shadow.push_back(base + index);
@@ -247,10 +263,12 @@ void StaticBatches::fill(Batch& b) {
         }
     }
     m.submeshes = std::move(lists);
+    b.spans = std::move(spans);
     b.shadowSubmesh = -1;
     if (!shadow.empty()) {
         b.shadowSubmesh = int(m.submeshes.size());
         m.submeshes.push_back(std::move(shadow));
+        b.spans.push_back(std::move(shadowSpans));
         b.materials.push_back(nullptr);
     }
     m.boundsMin = m.boundsMax = m.positions.empty() ? glm::vec3(0.f) : m.positions.front();

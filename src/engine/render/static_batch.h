@@ -54,6 +54,13 @@ public:
         int layer = 0;
         bool receiveShadows = true;
         std::vector<Part> parts;
+        // Where each part lies in each index list, in index order, and its world box: the
+        // renderer culls part by part as before and draws each run of visible parts at once.
+        struct Span {
+            uint32_t part, first, count;
+        };
+        std::vector<std::vector<Span>> spans;  // per submesh
+        std::vector<glm::vec3> partMin, partMax;
     };
 
     // On by default; switching takes effect at the next frame (off: every part draws on its
