@@ -224,21 +224,15 @@ void RenderSystem::gatherFrame() {
         frameObjects_.push_back(o);
     }
     Terrain::enabledList().inSceneOrder(frameTerrains_);
-    // The box round every surface that can take a shadow: the shadow pass fits to it.
-    receiversLo_ = glm::vec3(std::numeric_limits<float>::max());
-    receiversHi_ = glm::vec3(-std::numeric_limits<float>::max());
-    for (const FrameObject& o : frameObjects_) {
-        receiversLo_ = glm::min(receiversLo_, o.boxMin);
-        receiversHi_ = glm::max(receiversHi_, o.boxMax);
-    }
+    ParticleSystem::enabledList().inSceneOrder(frameParticles_);
+    // Where the surfaces that can take a shadow lie: the shadow pass fits to them.
+    receivers_.clear();
+    for (const FrameObject& o : frameObjects_) receivers_.add(o.boxMin, o.boxMax);
     for (Terrain* t : frameTerrains_) {
         glm::vec3 origin = t->transform().position();
-        for (const auto& [lo, hi] : t->tileBounds()) {
-            receiversLo_ = glm::min(receiversLo_, lo + origin);
-            receiversHi_ = glm::max(receiversHi_, hi + origin);
-        }
+        for (const auto& [lo, hi] : t->tileBounds()) receivers_.add(lo + origin, hi + origin);
     }
-    ParticleSystem::enabledList().inSceneOrder(frameParticles_);
+    receivers_.finish();
 }
 
 // What stays the same for every draw of a camera pass, set once per program and pass.
@@ -322,7 +316,7 @@ void RenderSystem::renderShadows() {
     glm::vec2 seenLo(std::numeric_limits<float>::max()), seenHi(-std::numeric_limits<float>::max());
     bool seen = false;
     for (Camera* c : cameras_) {
-        shadowViews_.push_back(ViewVolume::of(*c, fogEnd, receiversLo_, receiversHi_));
+        shadowViews_.push_back(ViewVolume::of(*c, fogEnd, receivers_.lo(), receivers_.hi()));
         seen |= shadowViews_.back().addOverlap(view, boxLo, boxHi, seenLo, seenHi);
     }
     ShadowWindow w;
@@ -355,8 +349,9 @@ void RenderSystem::renderShadows() {
     Frustum box(usedProj * view);
     for (const FrameObject& o : frameObjects_) {
         auto throwsShadowInView = [&](const glm::vec3& lo, const glm::vec3& hi) {
+            float travel = receivers_.travel(lo, hi, dir);
             return std::any_of(shadowViews_.begin(), shadowViews_.end(),
-                               [&](const ViewVolume& v) { return v.catchesShadow(lo, hi, dir); });
+                               [&](const ViewVolume& v) { return v.catchesShadow(lo, hi, dir, travel); });
         };
         if (!o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
         if (!throwsShadowInView(o.boxMin, o.boxMax)) {

@@ -120,10 +120,8 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     ShadowFit shadowFit_;
-    std::vector<ViewVolume> shadowViews_;
-    glm::vec3 receiversLo_{0.f},
-        receiversHi_{
-            0.f};  // round what can take a shadow this frame  // this frame's cameras', for the shadow pass
+    std::vector<ViewVolume> shadowViews_;  // this frame's cameras', for the shadow pass
+    ShadowReceivers receivers_;            // what can take a shadow this frame
     bool shadowsOn_ = false;
     bool directToScreen_ = false;
     glm::mat4 lightViewProj_{1.f};

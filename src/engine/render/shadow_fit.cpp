@@ -38,26 +38,62 @@ ViewVolume ViewVolume::of(const Camera& c, float fogEnd, const glm::vec3& receiv
     }
     v.planes[4] = glm::vec4(-f, glm::dot(f, eye) + reach);
     boxPlanes(receiversLo, receiversHi, v.planes + 5);
-    v.receiversLo = receiversLo;
-    v.receiversHi = receiversHi;
     return v;
 }
 
-bool ViewVolume::catchesShadow(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light) const {
-    // A shadow ends where it leaves the box of what can take one: the caster's box, swept
-    // along the light that far, is the most it can reach.
-    float travel = std::numeric_limits<float>::max();
-    for (int i = 0; i < 3; i++) {
-        if (light[i] < 0.f) travel = std::min(travel, (hi[i] - receiversLo[i]) / -light[i]);
-        if (light[i] > 0.f) travel = std::min(travel, (receiversHi[i] - lo[i]) / light[i]);
-    }
-    travel = std::max(travel, 0.f);
+bool ViewVolume::catchesShadow(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light,
+                               float travel) const {
     for (const glm::vec4& p : planes) {
         glm::vec3 inner(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
         float at = glm::dot(glm::vec3(p), inner) + p.w;
         if (at < 0.f && at + travel * glm::dot(glm::vec3(p), light) < 0.f) return false;
     }
     return true;
+}
+
+void ShadowReceivers::finish() {
+    lo_ = glm::vec3(std::numeric_limits<float>::max());
+    hi_ = glm::vec3(-std::numeric_limits<float>::max());
+    for (const auto& [lo, hi] : boxes_) {
+        lo_ = glm::min(lo_, lo);
+        hi_ = glm::max(hi_, hi);
+    }
+    std::fill(std::begin(lowest_), std::end(lowest_), std::numeric_limits<float>::max());
+    if (boxes_.empty()) return;
+    cell_ = glm::max(glm::vec2(hi_.x - lo_.x, hi_.z - lo_.z) / float(kCells), glm::vec2(1e-3f));
+    for (const auto& [lo, hi] : boxes_) {
+        glm::ivec2 a =
+            glm::clamp(glm::ivec2((glm::vec2(lo.x, lo.z) - glm::vec2(lo_.x, lo_.z)) / cell_), 0, kCells - 1);
+        glm::ivec2 b =
+            glm::clamp(glm::ivec2((glm::vec2(hi.x, hi.z) - glm::vec2(lo_.x, lo_.z)) / cell_), 0, kCells - 1);
+        for (int z = a.y; z <= b.y; z++)
+            for (int x = a.x; x <= b.x; x++)
+                lowest_[z * kCells + x] = std::min(lowest_[z * kCells + x], lo.y);
+    }
+}
+
+float ShadowReceivers::travel(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light) const {
+    if (boxes_.empty()) return 0.f;
+    // Not past the box round every receiver...
+    float t = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; i++) {
+        if (light[i] < 0.f) t = std::min(t, (hi[i] - lo_[i]) / -light[i]);
+        if (light[i] > 0.f) t = std::min(t, (hi_[i] - lo[i]) / light[i]);
+    }
+    t = std::max(t, 0.f);
+    if (light.y >= 0.f) return t;
+    // ...nor below the lowest receiver under the ground it passes over that far: within that
+    // stretch it is below them all sooner, and then it stretches no further.
+    glm::vec2 from(std::min(lo.x, lo.x + light.x * t), std::min(lo.z, lo.z + light.z * t));
+    glm::vec2 to(std::max(hi.x, hi.x + light.x * t), std::max(hi.z, hi.z + light.z * t));
+    glm::vec2 base(lo_.x, lo_.z);
+    glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor((from - base) / cell_)), 0, kCells - 1);
+    glm::ivec2 b = glm::clamp(glm::ivec2(glm::floor((to - base) / cell_)), 0, kCells - 1);
+    float lowest = std::numeric_limits<float>::max();
+    for (int z = a.y; z <= b.y; z++)
+        for (int x = a.x; x <= b.x; x++) lowest = std::min(lowest, lowest_[z * kCells + x]);
+    if (lowest == std::numeric_limits<float>::max()) return 0.f;
+    return std::clamp((hi.y - lowest) / -light.y, 0.f, t);
 }
 
 // The corners of an overlap of half-spaces are where three of their planes meet inside all the

@@ -7,6 +7,8 @@
 // two, down to an eighth of the square's. Casters whose shadow cannot fall in any camera's
 // view are left out.
 #include <glm/glm.hpp>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -21,20 +23,42 @@ namespace engine::render {
 struct ViewVolume {
     static constexpr int kPlanes = 11;
     glm::vec4 planes[kPlanes];  // the pyramid's four sides and far end, the box's six; normals in
-    glm::vec3 receiversLo{0.f}, receiversHi{0.f};
 
     static ViewVolume of(const Camera& camera, float fogEnd, const glm::vec3& receiversLo,
                          const glm::vec3& receiversHi);
 
-    // Whether a caster in the box [lo, hi] can throw its shadow (along `light`, until it leaves
-    // the receivers' box) into the volume: not when the box, swept that far, lies wholly
-    // outside one of its planes.
-    bool catchesShadow(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light) const;
+    // Whether a caster in the box [lo, hi] can throw its shadow into the volume, the shadow
+    // running along `light` for at most `travel` (see ShadowReceivers): not when the box,
+    // swept that far, lies wholly outside one of the volume's planes.
+    bool catchesShadow(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light, float travel) const;
     // Widens [outLo, outHi] by the x and y bounds, in the space `toSpace` maps the world to (a
     // rigid move: the light's view), of the part of the volume inside the box [lo, hi] of that
     // space; false when they do not meet.
     bool addOverlap(const glm::mat4& toSpace, const glm::vec3& lo, const glm::vec3& hi, glm::vec2& outLo,
                     glm::vec2& outHi) const;
+};
+
+// Where the surfaces that take a shadow lie this frame: the box round them all, and the lowest
+// of them over a grid of cells across it. A shadow ends once it has passed below every surface
+// it could fall on, so a caster's shadow reaches only so far along the light.
+class ShadowReceivers {
+public:
+    void clear() { boxes_.clear(); }
+    void add(const glm::vec3& lo, const glm::vec3& hi) { boxes_.push_back({lo, hi}); }
+    void finish();  // after the last add
+    glm::vec3 lo() const { return lo_; }
+    glm::vec3 hi() const { return hi_; }
+    bool empty() const { return boxes_.empty(); }
+    // How far along `light` (a unit direction) a shadow from the box [lo, hi] can still fall
+    // on something.
+    float travel(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& light) const;
+
+private:
+    static constexpr int kCells = 32;  // per side
+    std::vector<std::pair<glm::vec3, glm::vec3>> boxes_;
+    glm::vec3 lo_{0.f}, hi_{0.f};
+    glm::vec2 cell_{1.f};
+    float lowest_[kCells * kCells] = {};
 };
 
 // Where this frame's map lies on the square's grid, per axis: texels of `step` (light view

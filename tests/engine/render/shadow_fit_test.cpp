@@ -108,7 +108,11 @@ protected:
 // up to 8 m tall can take a shadow.
 TEST_F(ShadowCasters, OnlyThoseWhoseShadowCannotReachTheViewAreLeftOut) {
     glm::vec3 light = glm::normalize(glm::vec3(0, -1, 1));
-    ViewVolume v = ViewVolume::of(*camera, 100.f, {-50, -1, -50}, {50, 8, 250});
+    render::ShadowReceivers receivers;
+    receivers.add({-50, -1, -50}, {50, 0, 250});  // the ground
+    receivers.add({-1, 0, 40}, {1, 8, 42});       // a tower
+    receivers.finish();
+    ViewVolume v = ViewVolume::of(*camera, 100.f, receivers.lo(), receivers.hi());
     struct Case {
         const char* what;
         glm::vec3 lo, hi;
@@ -124,7 +128,9 @@ TEST_F(ShadowCasters, OnlyThoseWhoseShadowCannotReachTheViewAreLeftOut) {
         {"past the fog's end", {-1, 0, 140}, {1, 1, 142}, false},
         {"above the view, its shadow falling into it", {-1, 6, 14}, {1, 8, 16}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(v.catchesShadow(c.lo, c.hi, light), c.catches) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(v.catchesShadow(c.lo, c.hi, light, receivers.travel(c.lo, c.hi, light)), c.catches)
+            << c.what;
 }
 
 class ShadowPixels : public rendertest::GlTest {};
