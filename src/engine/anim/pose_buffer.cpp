@@ -25,11 +25,16 @@ glm::vec4 normalizeQuat(const glm::vec4& v, const glm::vec4& fallback) {
 }
 }  // namespace
 
+// Slots and their index stay from frame to frame (an animated object touches the same
+// channels every frame), so a frame allocates nothing: a slot not yet touched this frame
+// starts again from the transform as it stands.
 PoseBuffer::Slot& PoseBuffer::slot(Transform& t, AnimChannel c) {
     auto [it, added] = index_.try_emplace(Key{&t, c}, slots_.size());
-    if (!added) return slots_[it->second];
-    slots_.push_back(Slot{&t, c, current(t, c)});
-    return slots_.back();
+    if (added) slots_.push_back(Slot{&t, c, current(t, c)});
+    Slot& s = slots_[it->second];
+    if (!s.touched) s = Slot{&t, c, current(t, c)};
+    s.touched = true;
+    return s;
 }
 
 void PoseBuffer::beginLayer() {
@@ -67,6 +72,8 @@ void PoseBuffer::endLayer(float layerWeight) {
 
 void PoseBuffer::apply() {
     for (auto& s : slots_) {
+        if (!s.touched) continue;
+        s.touched = false;
         switch (s.c) {
             case AnimChannel::Position:
                 s.t->setLocalPosition(glm::vec3(s.value));
@@ -79,8 +86,6 @@ void PoseBuffer::apply() {
                 break;
         }
     }
-    slots_.clear();
-    index_.clear();
 }
 
 }  // namespace engine

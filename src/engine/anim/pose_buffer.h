@@ -19,7 +19,7 @@ public:
     void add(Transform& t, AnimChannel c, const glm::vec4& value, float weight);
     // Mixes this layer over the layers below it by `layerWeight` (override blending).
     void endLayer(float layerWeight);
-    // Writes every touched channel to its transform and empties the buffer.
+    // Writes every channel touched since the last apply to its transform.
     void apply();
 
 private:
@@ -29,6 +29,7 @@ private:
         glm::vec4 value;  // result so far (starts as the transform's current value)
         glm::vec4 sum{0.f};
         float weight = 0;
+        bool touched = true;  // this frame; only touched slots are written
     };
     Slot& slot(Transform& t, AnimChannel c);
     std::vector<Slot> slots_;

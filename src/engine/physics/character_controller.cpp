@@ -27,7 +27,7 @@ std::unique_ptr<btCollisionShape> CharacterController::buildShape(const glm::vec
     return std::make_unique<btCapsuleShape>(d.radius, d.height - 2 * d.radius);
 }
 
-std::vector<float> CharacterController::shapeKey() const {
+Collider::ShapeKey CharacterController::shapeKey() const {
     return {center.x, center.y, center.z, radius, height};
 }
 

@@ -40,7 +40,7 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) override;
     glm::vec3 shapeOffset(const glm::vec3& scale) const override { return center * scale; }
-    std::vector<float> shapeKey() const override;
+    ShapeKey shapeKey() const override;
     bool followsRotation() const override { return false; }
     bool isController() const override { return true; }
 

@@ -136,7 +136,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::buildShape(const glm::vec3& scale
     glm::vec3 half = glm::max(glm::abs(size * scale) * 0.5f, glm::vec3(1e-4f));
     return std::make_unique<btBoxShape>(toBt(half));
 }
-std::vector<float> BoxCollider::shapeKey() const {
+Collider::ShapeKey BoxCollider::shapeKey() const {
     return {center.x, center.y, center.z, size.x, size.y, size.z};
 }
 void BoxCollider::describe(Describe<BoxCollider>& d) {
@@ -148,7 +148,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::buildShape(const glm::vec3& sc
     float s = std::max({scale.x, scale.y, scale.z});
     return std::make_unique<btSphereShape>(std::max(radius * s, 1e-4f));
 }
-std::vector<float> SphereCollider::shapeKey() const {
+Collider::ShapeKey SphereCollider::shapeKey() const {
     return {center.x, center.y, center.z, radius};
 }
 void SphereCollider::describe(Describe<SphereCollider>& d) {
@@ -168,7 +168,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::buildShape(const glm::vec3& s
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
-std::vector<float> CapsuleCollider::shapeKey() const {
+Collider::ShapeKey CapsuleCollider::shapeKey() const {
     return {center.x, center.y, center.z, radius, height, float(direction)};
 }
 void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
@@ -201,7 +201,7 @@ void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t
     generation_ += 1;
 }
 
-std::vector<float> MeshCollider::shapeKey() const {
+Collider::ShapeKey MeshCollider::shapeKey() const {
     return {generation_, float(vertices_.size()), float(indices_.size()),
             float(std::hash<std::string>{}(mesh)&0xffff)};
 }
@@ -275,7 +275,7 @@ void TerrainCollider::setHeightField(const HeightField& f) {
 }
 
 const HeightField& TerrainCollider::heightField() const {
-    std::vector<float> key = shapeKey();
+    ShapeKey key = shapeKey();
     if (key == fieldKey_ && field_.valid()) return field_;
     fieldKey_ = key;
     int n = std::clamp(resolution, 2, 1025);
@@ -300,7 +300,7 @@ float TerrainCollider::sampleHeight(const glm::vec3& p) const {
     return origin.y + heightField().heightAt((p.x - origin.x) / s.x, (p.z - origin.z) / s.z) * s.y;
 }
 
-std::vector<float> TerrainCollider::shapeKey() const {
+Collider::ShapeKey TerrainCollider::shapeKey() const {
     return {size.x,
             size.y,
             size.z,

@@ -3,6 +3,7 @@
 // Rigidbody (on it or a parent) moves with that body; any other collider is static scenery
 // that still follows its transform if a script moves it. A trigger collider blocks nothing
 // and reports who enters, stays in and leaves it. Sizes scale with the object's lossy scale.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,8 +52,10 @@ protected:
     virtual std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) = 0;
     // The shape's centre relative to the object, in the object's unscaled local frame.
     virtual glm::vec3 shapeOffset(const glm::vec3& scale) const { return glm::vec3(0.f); }
-    // Everything the shape depends on; a change rebuilds it at the next step.
-    virtual std::vector<float> shapeKey() const = 0;
+    // Everything the shape depends on, unused places 0; a change rebuilds it at the next
+    // step. A fixed array: it is asked of every collider on every step.
+    using ShapeKey = std::array<float, 16>;
+    virtual ShapeKey shapeKey() const = 0;
     // Terrain keeps its grid axis-aligned whatever the object's rotation.
     virtual bool followsRotation() const { return true; }
     virtual bool isController() const { return false; }
@@ -65,7 +68,7 @@ protected:
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // own object when not part of a body
     Rigidbody* body_ = nullptr;                  // set while part of a body's compound
-    std::vector<float> builtKey_;
+    ShapeKey builtKey_{};
     glm::vec3 builtScale_{0.f};
     int builtLayer_ = -1;
     bool builtTrigger_ = false;
@@ -82,7 +85,7 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) override;
     glm::vec3 shapeOffset(const glm::vec3& scale) const override { return center * scale; }
-    std::vector<float> shapeKey() const override;
+    ShapeKey shapeKey() const override;
 };
 
 class SphereCollider : public Collider {
@@ -94,7 +97,7 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) override;
     glm::vec3 shapeOffset(const glm::vec3& scale) const override { return center * scale; }
-    std::vector<float> shapeKey() const override;
+    ShapeKey shapeKey() const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -108,7 +111,7 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) override;
     glm::vec3 shapeOffset(const glm::vec3& scale) const override { return center * scale; }
-    std::vector<float> shapeKey() const override;
+    ShapeKey shapeKey() const override;
 };
 
 // A static triangle mesh: vertices and indices given in code, or a generated mesh by name
@@ -130,7 +133,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) override;
-    std::vector<float> shapeKey() const override;
+    ShapeKey shapeKey() const override;
 
 private:
     std::vector<glm::vec3> vertices_;
@@ -165,12 +168,12 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> buildShape(const glm::vec3& scale) override;
     glm::vec3 shapeOffset(const glm::vec3& scale) const override;
-    std::vector<float> shapeKey() const override;
+    ShapeKey shapeKey() const override;
     bool followsRotation() const override { return false; }
 
 private:
     mutable HeightField field_;
-    mutable std::vector<float> fieldKey_;
+    mutable ShapeKey fieldKey_{};
     std::vector<float> worldHeights_;  // read by Bullet
     float generation_ = 0;
     float builtMin_ = 0, builtMax_ = 0;
