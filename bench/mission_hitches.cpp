@@ -11,6 +11,8 @@
 //   taskset -c 0,1 build/bench_mission_hitches
 //   LONGSHOT_HITCH_LEVEL=13 build/bench_mission_hitches     another mission
 //   DISPLAY=:99 LONGSHOT_HITCH_WINDOWED=1 build/bench_mission_hitches   in a window (Xvfb)
+//   LONGSHOT_GAME=/tmp/old/longshot build/bench_mission_hitches   another build, for a before and after
+//   MESA_SHADER_CACHE_DISABLE=true build/bench_mission_hitches    as on a first run (Mesa compiles afresh)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -216,7 +218,9 @@ void missionHitches(benchmark::State& state) {
         // Every rifle owned, so the switch has somewhere to go.
         std::vector<std::string> args = {"--screen", "1280x720", "--level", level};
         if (!windowed) args.insert(args.begin(), "--offscreen");
-        testsupport::GameProcess g(std::vector<std::string>{LONGSHOT_BINARY}, dir, args);
+        const char* other = getenv("LONGSHOT_GAME");
+        testsupport::GameProcess g(std::vector<std::string>{other && *other ? other : LONGSHOT_BINARY}, dir,
+                                   args);
         for (int w = 1; w <= 6; w++)
             g.ok({{"cmd", "set_prefs"}, {"key", "PlayerWeapon" + std::to_string(w)}, {"value", 1}});
         Play play(g);

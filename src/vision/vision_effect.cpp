@@ -50,6 +50,16 @@ void VisionEffect::onRenderImage(engine::RenderTexture& source, engine::RenderTe
     engine::Graphics::blit(source, destination, &m);
 }
 
+// A material of the moment, so the mode's own (made on first use, gone when switched off) is
+// neither made nor kept.
+void VisionEffect::warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) {
+    std::shared_ptr<engine::Shader> s = shader ? shader : engine::Shader::find(shaderName());
+    if (!s || !s->isSupported()) return;
+    engine::Material m(s);
+    setProperties(m);
+    engine::Graphics::blit(source, destination, &m);
+}
+
 void VisionEffect::onEnable() {
     enabledEvent().invoke(true);
 }

@@ -39,6 +39,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
+    void warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) override;
 
     // The name the mode's shader is found by.
     virtual const char* shaderName() const = 0;

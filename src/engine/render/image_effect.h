@@ -13,6 +13,10 @@ class ImageEffect : public Behaviour {
 public:
     // Writes the effect of `source` into `destination`. The default copies.
     virtual void onRenderImage(RenderTexture& source, RenderTexture& destination);
+    // Draws once as onRenderImage would, with a material of its own and without changing the
+    // effect, whether it is switched on or not: the warm-up behind a loading screen, so the
+    // first switch to this effect does not stutter. Effects that draw nothing skip it.
+    virtual void warmUp(RenderTexture& source, RenderTexture& destination) {}
     static void describe(Describe<ImageEffect>& d) {}
 };
 

@@ -55,6 +55,9 @@ bool hasImageEffects(Camera& camera) {
 constexpr int kShadowUnit = 7;
 constexpr int kSourceUnit = 6;
 constexpr int kLatticeUnit = 5;
+// The warm-up's share of a frame spent behind a splash or a loading screen: enough to be done
+// long before a splash ends, little enough that its fade still moves.
+constexpr double kHiddenWarmupMs = 25.0;
 }  // namespace
 
 RenderSystem& RenderSystem::get() {
@@ -83,6 +86,9 @@ void RenderSystem::releaseGl() {
     occluderVao_ = occluderVbo_ = 0;
     sceneTarget_.reset();
     cloudLattice_.release();
+    warmTarget_.reset();
+    warmEffectTarget_.reset();
+    Warmup::forgetDrawn();
     RenderTexture::releaseAll();
 }
 
@@ -273,6 +279,24 @@ void RenderSystem::setObjectUniforms(Shader& s, const glm::mat4& model, bool rec
     if (u.receiveShadows >= 0) glUniform1f(u.receiveShadows, receiveShadows ? 1.f : 0.f);
 }
 
+void RenderSystem::ensureShadowMap() {
+    if (shadowFbo_) return;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
 void RenderSystem::renderShadows() {
     shadowsOn_ = false;
     Light* light = light_;
@@ -280,22 +304,7 @@ void RenderSystem::renderShadows() {
     if (!light || !light->shadows || !cam) return;
     if (!shadowShader_) shadowShader_ = Shader::find("Hidden/ShadowCaster");
     if (!shadowShader_ || !shadowShader_->program()) return;
-    if (!shadowFbo_) {
-        glGenTextures(1, &shadowTex_);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-    }
+    ensureShadowMap();
     // The shadowed square: the shadow distance in front of the main camera, seen along the
     // light (see shadow_fit.h for what of it the map covers this frame, and how finely).
     float reach = std::max(5.f, light->shadowDistance);
@@ -631,6 +640,27 @@ void RenderSystem::layScreenOccluders(glm::ivec4 vp) {
     endDepthMask();
 }
 
+// The particles' quads: position, uv and colour, nine floats a corner.
+void RenderSystem::bindParticleBuffers() {
+    if (!particleVao_) {
+        glGenVertexArrays(1, &particleVao_);
+        glGenBuffers(1, &particleVbo_);
+        glGenBuffers(1, &particleEbo_);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        const GLsizei stride = 9 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
+    }
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+}
+
 void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -745,25 +775,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        if (!particleVao_) {
-            glGenVertexArrays(1, &particleVao_);
-            glGenBuffers(1, &particleVbo_);
-            glGenBuffers(1, &particleEbo_);
-            glBindVertexArray(particleVao_);
-            glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-            const GLsizei stride = 9 * sizeof(float);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(5 * sizeof(float)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
-        }
-        glBindVertexArray(particleVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        bindParticleBuffers();
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
         if (particleIndexCount_ < quads * 6) {
             std::vector<uint32_t>& idx = particleIndices_;
@@ -827,6 +839,10 @@ bool RenderSystem::screenHasDepth() {
 
 void RenderSystem::render() {
     if (!hasContext()) return;
+    // Behind a splash or a loading screen nothing of the cameras would show: they are left
+    // out, and the time goes to the warm-up instead (never on a scene's first frame).
+    viewHidden_ = coverTest_ && coverTest_();
+    if (warmupEnabled_) warmUp(viewHidden_, viewHidden_ ? kHiddenWarmupMs : -1.0);
     glm::ivec2 size = renderSize();
     Camera::allCameras(cameras_);
     const auto& cameras = cameras_;
@@ -843,8 +859,10 @@ void RenderSystem::render() {
     }
     unsigned target = direct ? 0 : sceneTarget_->framebuffer();
     stats_ = Stats{};
-    gatherFrame();
-    renderShadows();
+    if (!viewHidden_) {
+        gatherFrame();
+        renderShadows();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -856,7 +874,7 @@ void RenderSystem::render() {
     glm::vec2 toTarget =
         glm::vec2(size) / glm::vec2(std::max(1, Screen::width()), std::max(1, Screen::height()));
     for (glm::vec2& p : occluderTriangles_) p *= toTarget;
-    for (size_t i = 0; i < cameras.size(); i++) {
+    for (size_t i = 0; i < cameras.size() && !viewHidden_; i++) {
         findOverlayCameras(cameras, i);
         renderCamera(*cameras[i], target, size);
     }

@@ -4,6 +4,7 @@
 // textures), then the scene target scaled onto the screen. At full resolution with no image
 // effect the cameras draw straight into the screen instead. The widgets draw after this
 // (their System has a higher order) into the default framebuffer.
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/render/shadow_fit.h"
 #include "engine/render/static_batch.h"
 #include "engine/render/texture.h"
+#include "engine/render/warmup.h"
 
 namespace engine {
 class Camera;
@@ -58,6 +60,19 @@ public:
 
     // World to the shadow map's clip space, as the last frame drew it.
     const glm::mat4& shadowMatrix() const { return lightViewProj_; }
+    // Whether opaque widgets hide the whole screen this frame (a splash, a loading screen):
+    // then no camera is drawn, since nothing of it would show. Set by the widget module.
+    using CoverTest = bool (*)();
+    void setScreenCover(CoverTest test) { coverTest_ = test; }
+    // Whether the last frame left the cameras out because the screen was hidden.
+    bool viewWasHidden() const { return viewHidden_; }
+
+    // The warm-up of warmup.h (on unless switched off, as a test does to compare frames).
+    void setWarmupEnabled(bool on) { warmupEnabled_ = on; }
+    // True once the active scene's warm-up has drawn everything on its list.
+    bool warmupDone() const;
+    // Draws what is left of the active scene's warm-up now (tests, tools).
+    void finishWarmup();
 
     void blit(Texture* source, RenderTexture* destination, Material* material);
     // The material the sky is drawn with, made on first use (a test may give it another shader).
@@ -112,6 +127,12 @@ private:
     void drawScene(Camera& camera, unsigned framebuffer, glm::ivec4 viewport, glm::ivec2 targetSize);
     void drawSky(Camera& camera);
     void fullScreenQuad();
+    void ensureShadowMap();
+    void bindParticleBuffers();
+    // warmup.cpp
+    void warmUp(bool viewHidden, double budgetMs);
+    void warmDraw(const Warmup::Item& item);
+    void warmTargets(const std::function<void()>& draw);
 
     std::shared_ptr<RenderTexture> sceneTarget_;
     unsigned quadVao_ = 0, quadVbo_ = 0;
@@ -152,6 +173,11 @@ private:
     std::shared_ptr<Material> copyMaterial_, skyMaterial_;
     std::shared_ptr<Shader> shadowShader_, maskShader_;
     CloudLattice cloudLattice_;
+    CoverTest coverTest_ = nullptr;
+    bool viewHidden_ = false;
+    bool warmupEnabled_ = true;
+    std::shared_ptr<Warmup> warmup_;
+    std::shared_ptr<RenderTexture> warmTarget_, warmEffectTarget_;
 };
 
 }  // namespace engine::render

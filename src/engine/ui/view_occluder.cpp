@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -22,7 +23,10 @@ constexpr float kMarginPixels = 2.f;
 constexpr int kCircleSegments = 64;
 
 struct Registration {
-    Registration() { render::RenderSystem::get().setScreenOccluders(&ViewOccluder::screenTriangles); }
+    Registration() {
+        render::RenderSystem::get().setScreenOccluders(&ViewOccluder::screenTriangles);
+        render::RenderSystem::get().setScreenCover(&ViewOccluder::coversScreen);
+    }
 } registration;
 }  // namespace
 
@@ -44,13 +48,37 @@ void ViewOccluder::screenTriangles(std::vector<glm::vec2>& out) {
         if (!o->destroyed() && o->isActiveAndEnabled()) o->addTriangles(out);
 }
 
+// Only while it is drawn fully opaque: a fading bar shows the view through it.
+bool ViewOccluder::opaqueNow() const {
+    const GameObject& go = gameObject();
+    auto* g = go.getComponent<Graphic>();
+    return g && g->enabled() && g->drawColor(groupStateOf(go).alpha).a >= 0.999f;
+}
+
+bool ViewOccluder::coversScreen() {
+    for (ViewOccluder* o : enabledList()) {
+        if (o->destroyed() || !o->isActiveAndEnabled() || o->circleCutout > 0.f || !o->opaqueNow()) continue;
+        RectLayout l = layoutOf(o->gameObject());
+        if (!l.valid() || !l.canvas->isActiveAndEnabled() || l.scaleFactor <= 0.f) continue;
+        // Upright (not turned), and reaching past every edge of the screen.
+        glm::vec2 a = toScreen(l, l.rect.min), b = toScreen(l, l.rect.max);
+        glm::vec2 ab = toScreen(l, {l.rect.min.x, l.rect.max.y}),
+                  ba = toScreen(l, {l.rect.max.x, l.rect.min.y});
+        bool upright = std::abs(a.x - ab.x) < 0.5f && std::abs(b.x - ba.x) < 0.5f &&
+                       std::abs(a.y - ba.y) < 0.5f && std::abs(b.y - ab.y) < 0.5f;
+        glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+        if (upright && lo.x <= 0.f && lo.y <= 0.f && hi.x >= float(Screen::width()) &&
+            hi.y >= float(Screen::height()))
+            return true;
+    }
+    return false;
+}
+
 void ViewOccluder::addTriangles(std::vector<glm::vec2>& out) const {
     const GameObject& go = gameObject();
     RectLayout l = layoutOf(go);
     if (!l.valid() || !l.canvas->isActiveAndEnabled() || l.scaleFactor <= 0.f) return;
-    // Only while it is drawn fully opaque: a fading bar shows the view through it.
-    auto* g = go.getComponent<Graphic>();
-    if (!g || !g->enabled() || g->drawColor(groupStateOf(go).alpha).a < 0.999f) return;
+    if (!opaqueNow()) return;
     Rect r = l.rect;
     float margin = kMarginPixels / l.scaleFactor;
     glm::vec2 lo = r.min + margin, hi = r.max - margin;

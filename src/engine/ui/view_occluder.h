@@ -20,6 +20,8 @@ public:
     // Triangles in screen pixels that every enabled, fully drawn occluder covers, kept a few
     // pixels inside its opaque area.
     static void screenTriangles(std::vector<glm::vec2>& out);
+    // Whether one enabled, fully drawn occluder without a window covers the whole screen.
+    static bool coversScreen();
 
     void onEnable() override;
     void onDisable() override;
@@ -28,6 +30,7 @@ public:
 
 private:
     void addTriangles(std::vector<glm::vec2>& out) const;
+    bool opaqueNow() const;
 };
 
 }  // namespace engine::ui

@@ -61,6 +61,12 @@ void NightVisionFilter::onRenderImage(engine::RenderTexture& source, engine::Ren
     engine::Graphics::blit(&source, &destination, material_.get());
 }
 
+// Materials of the moment: the filter's grain frame and the blur's history stay as they are.
+void NightVisionFilter::warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) {
+    engine::Graphics::blit(&source, &destination,
+                           effectMaterial("Hidden/FpsNightVision", kNightVision).get());
+}
+
 void NightVisionFilter::onDisable() {
     material_.reset();
 }
@@ -83,6 +89,13 @@ void MotionBlur::onRenderImage(engine::RenderTexture& source, engine::RenderText
     material_->setFloat("_Amount", std::clamp(blurAmount, 0.f, 0.95f));
     engine::Graphics::blit(&source, &destination, material_.get());
     engine::Graphics::blit(&destination, history_.get());
+}
+
+void MotionBlur::warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) {
+    auto m = effectMaterial("Hidden/FpsMotionBlur", kMotionBlur);
+    // The source stands in for the history: the same kind of image, sampled the same way.
+    m->setTexture("_History", std::shared_ptr<engine::Texture>(&source, [](engine::Texture*) {}));
+    engine::Graphics::blit(&source, &destination, m.get());
 }
 
 void MotionBlur::onDisable() {

@@ -17,6 +17,7 @@ public:
     float vignette = 0.6f;
 
     void onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
+    void warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) override;
     void onDisable() override;
     static void describe(engine::Describe<NightVisionFilter>& d);
 
@@ -30,6 +31,7 @@ public:
     float blurAmount = 0.6f;  // share of the previous frames kept, 0..0.95
 
     void onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
+    void warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) override;
     void onDisable() override;
     static void describe(engine::Describe<MotionBlur>& d);
 
