@@ -50,36 +50,51 @@ uniform vec4 _DetailColor;
 #include "lighting.glsl"
 layout(location = 0) out vec4 fragColor;
 
+// The mesh's uv, with its tangents worked out from the screen derivatives.
+void meshDetailFrame(vec3 n, out vec3 t, out vec3 b, out vec2 uv) {
+    uv = v_uv * (_DetailTex_ST.xy + vec2(equal(_DetailTex_ST.xy, vec2(0.0)))) + _DetailTex_ST.zw;
+    vec3 dp1 = dFdx(v_world), dp2 = dFdy(v_world);
+    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+    vec3 p2 = cross(dp2, n), p1 = cross(n, dp1);
+    vec3 tu = p2 * duv1.x + p1 * duv2.x, tv = p2 * duv1.y + p1 * duv2.y;
+    float s = dot(n, cross(dp1, dp2)) < 0.0 ? -1.0 : 1.0;
+    float k = s * inversesqrt(max(max(dot(tu, tu), dot(tv, tv)), 1e-20));
+    t = tu * k;
+    b = tv * k;
+}
+
 // World-space mapping laid on the surface itself: on walls and roofs u runs level along the
 // face and v up it, so bricks stay level and roof tiles run along the ridge whatever way the
 // building is turned, and the pattern needs nothing from the mesh (pieces merged into one
 // mesh keep it). Near-level faces take the ground plane.
+void worldDetailFrame(vec3 n, out vec3 t, out vec3 b, out vec2 uv) {
+    if (abs(n.y) > 0.97) {
+        t = vec3(1.0, 0.0, 0.0);
+        b = vec3(0.0, 0.0, 1.0);
+        uv = v_world.xz;
+    } else {
+        t = normalize(vec3(-n.z, 0.0, n.x));
+        b = cross(t, n);
+        uv = vec2(dot(v_world, t), dot(v_world, b));
+    }
+    uv /= _Detail.x;
+}
+
 void surfaceDetail(inout vec3 albedo, inout vec3 n) {
     vec3 t, b;
     vec2 uv;
-    if (_Detail.w > 0.5) {
-        // The mesh's uv, with its tangents worked out from the screen derivatives.
-        uv = v_uv * (_DetailTex_ST.xy + vec2(equal(_DetailTex_ST.xy, vec2(0.0)))) + _DetailTex_ST.zw;
-        vec3 dp1 = dFdx(v_world), dp2 = dFdy(v_world);
-        vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
-        vec3 p2 = cross(dp2, n), p1 = cross(n, dp1);
-        vec3 tu = p2 * duv1.x + p1 * duv2.x, tv = p2 * duv1.y + p1 * duv2.y;
-        float s = dot(n, cross(dp1, dp2)) < 0.0 ? -1.0 : 1.0;
-        float k = s * inversesqrt(max(max(dot(tu, tu), dot(tv, tv)), 1e-20));
-        t = tu * k;
-        b = tv * k;
-    } else {
-        if (abs(n.y) > 0.97) {
-            t = vec3(1.0, 0.0, 0.0);
-            b = vec3(0.0, 0.0, 1.0);
-            uv = v_world.xz;
-        } else {
-            t = normalize(vec3(-n.z, 0.0, n.x));
-            b = cross(t, n);
-            uv = vec2(dot(v_world, t), dot(v_world, b));
-        }
-        uv /= _Detail.x;
-    }
+    // The rasteriser runs both sides of a branch, so the renderer draws a material with the
+    // variant that has only its own mapping.
+#if defined(NO_WORLD_DETAIL)
+    meshDetailFrame(n, t, b, uv);
+#elif defined(NO_MESH_DETAIL)
+    worldDetailFrame(n, t, b, uv);
+#else
+    if (_Detail.w > 0.5)
+        meshDetailFrame(n, t, b, uv);
+    else
+        worldDetailFrame(n, t, b, uv);
+#endif
     if (_Detail.z > 0.5) {
         uv = vec2(uv.y, -uv.x);
         vec3 x = t;
@@ -95,7 +110,9 @@ void surfaceDetail(inout vec3 albedo, inout vec3 n) {
 void main() {
     vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
     vec3 n = normalize(v_normal);
+#ifndef NO_DETAIL  // the variant for materials without a surface detail
     if (_Detail.x > 0.0) surfaceDetail(albedo.rgb, n);
+#endif
     vec3 c = litColor(albedo.rgb, n, v_world, v_shadow, _Glossiness) + _EmissionColor.rgb;
     fragColor = vec4(applyFog(c, v_world), albedo.a);
 }

@@ -1,6 +1,6 @@
 // Sun, hemisphere ambient, shadow map and linear fog shared by the lit shaders.
 uniform vec3 u_cameraPos;
-uniform vec3 u_lightDir;
+uniform vec3 u_lightDir;  // the way the sun shines, a unit vector (the light's forward)
 uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
@@ -32,7 +32,7 @@ float shadowLight(vec4 shadowPos, float ndl) {
 }
 
 vec3 litColor(vec3 albedo, vec3 n, vec3 world, vec4 shadowPos, float gloss) {
-    vec3 l = -normalize(u_lightDir);
+    vec3 l = -u_lightDir;
     float ndl = max(dot(n, l), 0.0);
 #ifdef NO_SHADOWS
     float sh = 1.0;  // the variant drawn where no shadow can fall (see the render pass)

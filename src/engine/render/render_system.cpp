@@ -448,11 +448,23 @@ void RenderSystem::drawSky(Camera& camera) {
 // the very colours the full shader gives for that draw.
 Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool receiveShadows,
                                  bool closeUp) {
-    enum { kNoShadows = 1, kNoSand = 2, kNoSnow = 4, kNoGrain = 8 };
-    static const char* const kNames[] = {"NO_SHADOWS", "NO_SAND", "NO_SNOW", "NO_NEAR_GRAIN"};
+    enum {
+        kNoShadows = 1,
+        kNoSand = 2,
+        kNoSnow = 4,
+        kNoGrain = 8,
+        kNoDetail = 16,
+        kNoMeshDetail = 32,
+        kNoWorldDetail = 64,
+        kSwitches = 7
+    };
+    static const char* const kNames[kSwitches] = {"NO_SHADOWS",     "NO_SAND",   "NO_SNOW",
+                                                  "NO_NEAR_GRAIN",  "NO_DETAIL", "NO_MESH_DETAIL",
+                                                  "NO_WORLD_DETAIL"};
+    static_assert((1u << kSwitches) <= std::tuple_size_v<decltype(shader.renderVariants)>);
     if (shader.renderSwitches < 0) {
         shader.renderSwitches = 0;
-        for (int b = 0; b < 4; b++)
+        for (int b = 0; b < kSwitches; b++)
             if (shader.source().find(kNames[b]) != std::string::npos) shader.renderSwitches |= 1 << b;
     }
     if (!shader.renderSwitches) return &shader;
@@ -467,12 +479,20 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         if (layers.x <= 0.f) bits |= kNoSand;
         if (layers.y <= 0.f && layers.z >= 1.04f) bits |= kNoSnow;
     }
+    if (shader.renderSwitches & kNoDetail) {
+        // _Detail: x the size of one repeat (0: no detail), w 1 for the mesh's uv, else the world.
+        glm::vec4 detail = material.getVector("_Detail");
+        if (detail.x <= 0.f)
+            bits |= kNoDetail;
+        else
+            bits |= detail.w > 0.5f ? kNoWorldDetail : kNoMeshDetail;
+    }
     bits &= unsigned(shader.renderSwitches);
     if (!bits) return &shader;
     Shader*& v = shader.renderVariants[bits];
     if (!v) {
         std::string defines;
-        for (int b = 0; b < 4; b++)
+        for (int b = 0; b < kSwitches; b++)
             if (bits & (1u << b)) defines += std::string(defines.empty() ? "" : " ") + kNames[b];
         v = shader.variant(defines);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain.h"
 #include "render_fixture.h"
@@ -44,12 +45,41 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
     for (int z = 0; z < 65; z++)
         for (int x = 0; x < 65; x++)
             terrain->heights.push_back(0.15f + 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f));
-    auto* box = rendertest::makeBox({0, 2, 0}, {0.8f, 0.6f, 0.3f, 1}, {3, 3, 3});
+    // Boxes with no surface detail, with one laid on the world, and with one following the
+    // mesh's uv (each drawn with the variant that leaves out the other mappings).
+    auto pattern = std::make_shared<Texture2D>(16, 16);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            pattern->setPixel(x, y,
+                              {0.3f + 0.04f * float((x * 7 + y * 3) % 11), 0.2f + 0.04f * float(x % 13),
+                               0.8f - 0.04f * float(y % 9), float((x + y) % 5) / 4.f});
+    struct Look {
+        glm::vec3 position;
+        glm::vec4 detail;
+    };
+    const Look looks[] = {
+        {{0, 2, 0}, glm::vec4(0)}, {{-5, 2, 3}, {1.5f, 0.8f, 0, 0}}, {{5, 2, 3}, {1, 0.8f, 1, 1}}};
+    std::vector<MeshRenderer*> boxes;
+    auto dress = [&](MeshRenderer* box, const Look& look) {
+        box->material()->setColor({0.8f, 0.6f, 0.3f, 1});
+        if (look.detail.x <= 0) return;
+        box->material()->setVector("_Detail", look.detail);
+        box->material()->setTexture("_DetailTex", pattern);
+        box->material()->setColor("_DetailColor", {0.2f, 0.3f, 0.5f, 0.7f});
+        box->material()->setVector("_DetailTex_ST", {2, 3, 0, 0});
+    };
+    for (const Look& look : looks) {
+        boxes.push_back(rendertest::makeBox(look.position, {0.8f, 0.6f, 0.3f, 1}, {3, 3, 3}));
+        dress(boxes.back(), look);
+    }
 
     auto variants = frame();
     terrain->material = fullCopy("Terrain");
-    box->setSharedMaterial(fullCopy("Standard"));
-    box->material()->setColor({0.8f, 0.6f, 0.3f, 1});
+    auto standard = fullCopy("Standard");
+    for (size_t i = 0; i < boxes.size(); i++) {
+        boxes[i]->setSharedMaterial(standard->clone());
+        dress(boxes[i], looks[i]);
+    }
     auto full = frame();
     ASSERT_EQ(variants.size(), full.size());
     int differ = 0, worst = 0;
@@ -59,7 +89,7 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
         worst = std::max(worst, d);
     }
     EXPECT_EQ(differ, 0) << "pixels apart by more than a level; worst " << worst;
-    // The view holds both ground and box, so the comparison is of something.
+    // The view holds both ground and boxes, so the comparison is of something.
     EXPECT_FALSE(rendertest::near(at(full, 80, 20), at(full, 80, 100), 0.02f));
 }
 

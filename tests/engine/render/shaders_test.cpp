@@ -52,7 +52,8 @@ TEST_F(Shaders, EveryShaderBuildsForDesktopAndEs) {
         ASSERT_TRUE(base) << name;
         // And every variant the renderer may make of it: each switch it knows, alone and together.
         std::vector<std::string> variants{""};
-        for (const char* sw : {"NO_SHADOWS", "NO_SAND", "NO_SNOW", "NO_NEAR_GRAIN"})
+        for (const char* sw : {"NO_SHADOWS", "NO_SAND", "NO_SNOW", "NO_NEAR_GRAIN", "NO_DETAIL",
+                               "NO_MESH_DETAIL", "NO_WORLD_DETAIL"})
             if (base->source().find(sw) != std::string::npos)
                 for (size_t i = 0, n = variants.size(); i < n; i++)
                     variants.push_back(variants[i] + (variants[i].empty() ? "" : " ") + sw);
