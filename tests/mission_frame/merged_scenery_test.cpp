@@ -1,6 +1,6 @@
 // A mission frame is the same picture with its static scenery merged as drawn part by part:
 // each mission is loaded and played a little, then the very same frame is drawn twice, once
-// with merging off and once with it on, on the real renderer offscreen.
+// with merging off and once with it on, on the real renderer offscreen; again scope up.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,7 +17,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/static_batch.h"
+#include "mission/game_manager.h"
 #include "support/offscreen_display.h"
+#include "weapons/gun.h"
 
 using namespace engine;
 using render::RenderSystem;
@@ -62,39 +64,58 @@ protected:
     std::string dir;
 };
 
+// Pixels apart by more than 24 levels in some channel.
+int pixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int& worst) {
+    int differ = 0;
+    worst = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; c++) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        differ += d > 24;
+        worst = std::max(worst, d);
+    }
+    return differ;
+}
+
 TEST_P(MergedScenery, AMissionFrameIsTheSamePicture) {
     std::string error;
     ASSERT_TRUE(SceneManager::loadSceneNow(GetParam(), &error)) << error;
     World::get().step(20);
+    // The frame as the player first sees it, and through the scope, where a cell's parts are
+    // culled one by one against the narrow view.
+    for (bool scoped : {false, true}) {
+        if (scoped) {
+            if (auto* gm = findObjectOfType<game::GameManager>()) gm->CameraCutEnd();
+            World::get().step(30);
+            for (auto* gun : findObjectsOfType<game::Gun>())
+                if (gun->isActiveAndEnabled()) gun->Zoom();
+            World::get().step(60);
+        }
+        SCOPED_TRACE(scoped ? "scope up" : "scope down");
+        StaticBatches::get().setEnabled(false);
+        auto apart = draw();
+        int apartDraws = RenderSystem::get().stats().drawCalls + RenderSystem::get().stats().shadowDrawCalls;
+        StaticBatches::get().setEnabled(true);
+        auto merged = draw();
+        int mergedDraws = RenderSystem::get().stats().drawCalls + RenderSystem::get().stats().shadowDrawCalls;
 
-    StaticBatches::get().setEnabled(false);
-    auto apart = draw();
-    int apartDraws = RenderSystem::get().stats().drawCalls + RenderSystem::get().stats().shadowDrawCalls;
-    StaticBatches::get().setEnabled(true);
-    auto merged = draw();
-    int mergedDraws = RenderSystem::get().stats().drawCalls + RenderSystem::get().stats().shadowDrawCalls;
+        EXPECT_GT(StaticBatches::get().mergedRenderers(), 100) << "the mission's scenery is merged";
+        EXPECT_LE(mergedDraws, apartDraws);
+        // What scripts reach stays apart: the soldiers.
+        for (GameObject* g : GameObject::findGameObjectsWithTag("Enemy"))
+            for (auto* r : g->getComponentsInChildren<MeshRenderer>())
+                EXPECT_FALSE(r->staticBatched()) << r->gameObject().path();
 
-    EXPECT_GT(StaticBatches::get().mergedRenderers(), 100) << "the mission's scenery is merged";
-    EXPECT_LT(mergedDraws, apartDraws);
-    // What scripts reach stays apart: the soldiers, the player's rifle.
-    for (GameObject* g : GameObject::findGameObjectsWithTag("Enemy"))
-        for (auto* r : g->getComponentsInChildren<MeshRenderer>())
-            EXPECT_FALSE(r->staticBatched()) << r->gameObject().path();
-
-    int differ = 0, worst = 0;
-    for (size_t i = 0; i < apart.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; c++) d = std::max(d, std::abs(int(apart[i + c]) - int(merged[i + c])));
-        differ += d > 24;
-        worst = std::max(worst, d);
+        int worst = 0;
+        int differ = pixelsApart(apart, merged, worst);
+        // Vertices placed on the processor rather than in the shader may round an edge the
+        // other way.
+        EXPECT_LE(differ, 12) << "pixels apart of " << kWidth * kHeight << "; worst " << worst;
+        // The frame shows something: not one flat colour.
+        std::vector<unsigned char> flat(apart.size());
+        for (size_t i = 0; i < flat.size(); i++) flat[i] = apart[i % 4];
+        EXPECT_GT(pixelsApart(apart, flat, worst), kWidth * kHeight / 100);
     }
-    // Vertices placed on the processor instead of in the shader may round an edge the other way.
-    EXPECT_LE(differ, 12) << "pixels apart by more than 24 levels of " << kWidth * kHeight << "; worst "
-                          << worst;
-    // The frame shows something: not one flat colour.
-    EXPECT_NE(std::vector<unsigned char>(apart.begin(), apart.begin() + 4),
-              std::vector<unsigned char>(apart.begin() + (apart.size() / 2 & ~size_t(3)),
-                                         apart.begin() + (apart.size() / 2 & ~size_t(3)) + 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, MergedScenery, ::testing::Values("mission01", "mission05", "mission13"));

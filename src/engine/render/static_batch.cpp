@@ -1,6 +1,7 @@
 #include "engine/render/static_batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <map>
@@ -167,6 +168,7 @@ void StaticBatches::takeApart(size_t index, const Part& changed) {
 void StaticBatches::build() {
     clear();
     if (!enabled_) return;
+    auto started = std::chrono::steady_clock::now();
     std::vector<Part> parts;
     for (auto& root : World::get().activeScene().roots()) collect(*root, parts);
 
@@ -196,9 +198,10 @@ void StaticBatches::build() {
         for (Part& p : b.parts) p.renderer->setStaticBatched(true);
         batches_.push_back(std::move(b));
     }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!batches_.empty())
         log::info("Static scenery: ", mergedRenderers(), " renderers merged into ", batches_.size(),
-                  " cells");
+                  " cells in ", int(ms * 10 + 0.5) / 10.0, " ms");
 }
 
 // The cell's mesh from its parts, in world space: positions by each part's matrix, normals by
