@@ -226,6 +226,16 @@ void Mesh::add(const std::string& name, std::shared_ptr<Mesh> mesh) {
     meshes()[name] = std::move(mesh);
 }
 
+// Arvo's way: the centre moved, the extents by the matrix's absolute values.
+void Mesh::worldBounds(const glm::mat4& m, glm::vec3& lo, glm::vec3& hi) const {
+    glm::vec3 c = glm::vec3(m * glm::vec4((boundsMin + boundsMax) * 0.5f, 1.f));
+    glm::vec3 e = (boundsMax - boundsMin) * 0.5f;
+    glm::mat3 a(m);
+    glm::vec3 we = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
+    lo = c - we;
+    hi = c + we;
+}
+
 void Mesh::bind() {
     if (!render::hasContext()) return;
     if (!vao_) {

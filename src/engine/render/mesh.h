@@ -29,6 +29,8 @@ public:
     std::vector<std::vector<uint32_t>> submeshes{1};
 
     glm::vec3 boundsMin{0.f}, boundsMax{0.f};
+    // The world box round the bounds under a matrix.
+    void worldBounds(const glm::mat4& model, glm::vec3& lo, glm::vec3& hi) const;
 
     // CPU copy needed: whether the vertex arrays stay here once uploaded. Keep them (the
     // default) for anything that reads a mesh again after its first draw: colliders, picking,

@@ -171,17 +171,6 @@ struct Frustum {
     }
 };
 
-// The world box of a local box under a matrix (Arvo: centre and extents).
-void worldBox(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& outLo,
-              glm::vec3& outHi) {
-    glm::vec3 c = glm::vec3(m * glm::vec4((lo + hi) * 0.5f, 1.f));
-    glm::vec3 e = (hi - lo) * 0.5f;
-    glm::mat3 a(m);
-    glm::vec3 we = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
-    outLo = c - we;
-    outHi = c + we;
-}
-
 float distanceToBox(const glm::vec3& p, const glm::vec3& lo, const glm::vec3& hi) {
     return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
 }
@@ -226,14 +215,22 @@ void RenderSystem::gatherFrame() {
                       r->receiveShadows,
                       -1,
                       nullptr};
-        worldBox(o.model, o.mesh->boundsMin, o.mesh->boundsMax, o.boxMin, o.boxMax);
+        o.mesh->worldBounds(o.model, o.boxMin, o.boxMax);
         frameObjects_.push_back(o);
     }
     Terrain::enabledList().inSceneOrder(frameTerrains_);
     ParticleSystem::enabledList().inSceneOrder(frameParticles_);
     // Where the surfaces that can take a shadow lie: the shadow pass fits to them.
     receivers_.clear();
-    for (const FrameObject& o : frameObjects_) receivers_.add(o.boxMin, o.boxMax);
+    for (const FrameObject& o : frameObjects_) {
+        if (!o.batch) {
+            receivers_.add(o.boxMin, o.boxMax);
+            continue;
+        }
+        // A merged cell's surfaces are where its parts are, not all over its box.
+        for (size_t k = 0; k < o.batch->parts.size(); k++)
+            receivers_.add(o.batch->partMin[k], o.batch->partMax[k]);
+    }
     for (Terrain* t : frameTerrains_) {
         glm::vec3 origin = t->transform().position();
         for (const auto& [lo, hi] : t->tileBounds()) receivers_.add(lo + origin, hi + origin);

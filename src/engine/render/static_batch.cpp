@@ -234,11 +234,9 @@ void StaticBatches::fill(Batch& b) {
             m.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.f));
             if (anyColours) m.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1.f));
         }
-        glm::vec3 lo = m.positions[base], hi = lo;
-        for (size_t i = base; i < m.positions.size(); i++) {
-            lo = glm::min(lo, m.positions[i]);
-            hi = glm::max(hi, m.positions[i]);
-        }
+        // The box the part had on its own, so it culls and takes shadows exactly as before.
+        glm::vec3 lo, hi;
+        src.worldBounds(p.model, lo, hi);
         b.partMin.push_back(lo);
         b.partMax.push_back(hi);
         for (size_t sm = 0; sm < src.submeshes.size(); sm++) {
@@ -274,10 +272,10 @@ void StaticBatches::fill(Batch& b) {
         b.spans.push_back(std::move(shadowSpans));
         b.materials.push_back(nullptr);
     }
-    m.boundsMin = m.boundsMax = m.positions.empty() ? glm::vec3(0.f) : m.positions.front();
-    for (const glm::vec3& v : m.positions) {
-        m.boundsMin = glm::min(m.boundsMin, v);
-        m.boundsMax = glm::max(m.boundsMax, v);
+    m.boundsMin = m.boundsMax = b.partMin.empty() ? glm::vec3(0.f) : b.partMin.front();
+    for (size_t k = 0; k < b.partMin.size(); k++) {
+        m.boundsMin = glm::min(m.boundsMin, b.partMin[k]);
+        m.boundsMax = glm::max(m.boundsMax, b.partMax[k]);
     }
     b.boxMin = m.boundsMin;
     b.boxMax = m.boundsMax;
