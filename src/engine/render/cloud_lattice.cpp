@@ -6,8 +6,9 @@
 
 namespace engine::render {
 namespace {
-// The camera may walk this far in noise units (500 m) from where the lattice was baked for.
-constexpr float kMargin = 1.f;
+// The camera may move this far in noise units (1000 m) from where the lattice was baked for:
+// further than any camera of a mission goes from where the mission starts.
+constexpr float kMargin = 2.f;
 
 glm::vec2 cameraTerm(const glm::vec3& cameraPos) {
     return glm::vec2(cameraPos.x, cameraPos.z) * 0.002f;

@@ -28,7 +28,7 @@ public:
 
     // Whether the baked lattice covers what the clouds read from this camera position.
     bool covers(const glm::vec3& cameraPos) const;
-    // Bakes the lattice for this camera position (it then covers the camera's walk of 500 m
+    // Bakes the lattice for this camera position (it then covers the camera moving 1000 m
     // in any direction). Changes the bound framebuffer, viewport and draw state. False when
     // it cannot be made.
     bool bake(const glm::vec3& cameraPos);
