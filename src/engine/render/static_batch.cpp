@@ -199,13 +199,20 @@ void StaticBatches::build() {
         batches_.push_back(std::move(b));
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // What the driver holds for the cells: 48 bytes a vertex, 4 an index.
+    size_t bytes = 0;
+    for (const Batch& b : batches_) {
+        bytes += b.mesh->positions.size() * 48;
+        for (const auto& list : b.mesh->submeshes) bytes += list.size() * 4;
+    }
     if (!batches_.empty())
         log::info("Static scenery: ", mergedRenderers(), " renderers merged into ", batches_.size(),
-                  " cells in ", int(ms * 10 + 0.5) / 10.0, " ms");
+                  " cells (", (bytes + 512) / 1024, " KB) in ", int(ms * 10 + 0.5) / 10.0, " ms");
 }
 
 // The cell's mesh from its parts, in world space: positions by each part's matrix, normals by
-// its normal matrix (not normalised, as the shader leaves them before it interpolates).
+// its normal matrix (not normalised, as the shader leaves them before it interpolates). The
+// vertices are laid out list by list, part by part, so every draw of a run reads one block.
 void StaticBatches::fill(Batch& b) {
     Mesh& m = *b.mesh;
     m.positions.clear();
@@ -213,53 +220,63 @@ void StaticBatches::fill(Batch& b) {
     m.uvs.clear();
     m.colors.clear();
     b.materials.clear();
-    std::vector<Material*> order;
-    std::vector<std::vector<uint32_t>> lists;
-    std::vector<uint32_t> shadow;
-    std::vector<std::vector<Batch::Span>> spans;
-    std::vector<Batch::Span> shadowSpans;
     b.partMin.clear();
     b.partMax.clear();
+    // Which (part, submesh) pairs each material's list holds, in part order.
+    std::vector<Material*> order;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> members;
     bool anyColours = false;
-    for (const Part& p : b.parts) anyColours |= !p.mesh->colors.empty();
     for (uint32_t k = 0; k < b.parts.size(); k++) {
         const Part& p = b.parts[k];
-        const Mesh& src = *p.mesh;
-        auto base = uint32_t(m.positions.size());
-        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(p.model));
-        for (size_t i = 0; i < src.positions.size(); i++) {
-            m.positions.push_back(glm::vec3(p.model * glm::vec4(src.positions[i], 1.f)));
-            m.normals.push_back(normalMatrix *
-                                (i < src.normals.size() ? src.normals[i] : glm::vec3(0, 1, 0)));
-            m.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.f));
-            if (anyColours) m.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1.f));
-        }
+        anyColours |= !p.mesh->colors.empty();
         // The box the part had on its own, so it culls and takes shadows exactly as before.
         glm::vec3 lo, hi;
-        src.worldBounds(p.model, lo, hi);
+        p.mesh->worldBounds(p.model, lo, hi);
         b.partMin.push_back(lo);
         b.partMax.push_back(hi);
-        for (size_t sm = 0; sm < src.submeshes.size(); sm++) {
+        for (uint32_t sm = 0; sm < p.mesh->submeshes.size(); sm++) {
             size_t slot = size_t(std::find(order.begin(), order.end(), p.materials[sm]) - order.begin());
             if (slot == order.size()) {
                 // The cell holds the very material its part holds (the part's check takes the
                 // cell apart before a change could let it go).
-                const auto& held = p.renderer->sharedMaterials();
-                for (const auto& shared : held)
+                for (const auto& shared : p.renderer->sharedMaterials())
                     if (shared.get() == p.materials[sm]) {
                         b.materials.push_back(shared);
                         break;
                     }
                 order.push_back(p.materials[sm]);
-                lists.emplace_back();
-                spans.emplace_back();
+                members.emplace_back();
             }
-            auto count = uint32_t(src.submeshes[sm].size());
+            members[slot].push_back({k, sm});
+        }
+    }
+    std::vector<std::vector<uint32_t>> lists(order.size());
+    std::vector<std::vector<Batch::Span>> spans(order.size());
+    std::vector<uint32_t> shadow;
+    std::vector<Batch::Span> shadowSpans;
+    std::vector<int64_t> placed;  // a source vertex's place in the cell's mesh, -1: not yet
+    for (size_t slot = 0; slot < order.size(); slot++) {
+        for (auto [k, sm] : members[slot]) {
+            const Part& p = b.parts[k];
+            const Mesh& src = *p.mesh;
+            glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(p.model));
+            placed.assign(src.positions.size(), -1);
+            const auto& indices = src.submeshes[sm];
+            auto count = uint32_t(indices.size());
             spans[slot].push_back({k, uint32_t(lists[slot].size()), count});
             if (p.castShadows) shadowSpans.push_back({k, uint32_t(shadow.size()), count});
-            for (uint32_t index : src.submeshes[sm]) {
-                lists[slot].push_back(base + index);
-                if (p.castShadows) shadow.push_back(base + index);
+            for (uint32_t i : indices) {
+                if (placed[i] < 0) {
+                    placed[i] = int64_t(m.positions.size());
+                    m.positions.push_back(glm::vec3(p.model * glm::vec4(src.positions[i], 1.f)));
+                    m.normals.push_back(normalMatrix *
+                                        (i < src.normals.size() ? src.normals[i] : glm::vec3(0, 1, 0)));
+                    m.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.f));
+                    if (anyColours)
+                        m.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1.f));
+                }
+                lists[slot].push_back(uint32_t(placed[i]));
+                if (p.castShadows) shadow.push_back(uint32_t(placed[i]));
             }
         }
     }
