@@ -58,6 +58,8 @@ bool mergeablePart(GameObject& go, StaticBatches::Part& out) {
     for (size_t sm = 0; sm < mesh.submeshes.size(); sm++) {
         Material* m = mats[std::min(sm, mats.size() - 1)].get();
         if (!mergeableShader(m)) return false;
+        for (uint32_t i : mesh.submeshes[sm])
+            if (i >= mesh.positions.size()) return false;
         out.materials.push_back(m);
     }
     out.renderer = r;
@@ -147,6 +149,8 @@ bool StaticBatches::stillAsMerged(const Part& p) {
     MeshRenderer* r = p.renderer.get();
     MeshFilter* f = p.filter.get();
     if (!r || !f || !r->isActiveAndEnabled() || f->mesh.get() != p.mesh) return false;
+    // Its vertices are what a lost upload is made again from.
+    if (p.mesh->positions.empty()) return false;
     if (r->castShadows != p.castShadows || r->gameObject().layer() != p.layer) return false;
     const auto& mats = r->sharedMaterials();
     for (size_t sm = 0; sm < p.materials.size(); sm++)
