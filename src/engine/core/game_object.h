@@ -88,6 +88,13 @@ public:
             if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) return dynamic_cast<T*>(c.get());
         return nullptr;
     }
+    // Calls fn(T*) for each live component of type T, in order, without building a list:
+    // for walks made many times a frame.
+    template <class T, class F>
+    void forEachComponent(F&& fn) const {
+        for (auto& c : components_)
+            if (!detail::isDestroyed(c.get()) && detail::mayBe<T>(c.get())) fn(dynamic_cast<T*>(c.get()));
+    }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;

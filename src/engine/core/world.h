@@ -2,6 +2,7 @@
 // The running game world: the active scene, the objects that survive scene loads, the
 // behaviour lists the frame loop walks, running sequences, pending destroys and the engine
 // systems (input, physics, rendering, audio, UI) that hook into the frame.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,13 +19,13 @@ class System {
 public:
     virtual ~System() = default;
     virtual int order() const { return 0; }
-    virtual void beginFrame() {}     // before fixed steps: input polling
-    virtual void fixedStep() {}      // after behaviours' fixedUpdate: physics and contacts
-    virtual void lateFrame() {}      // after late update: animation sampling
-    virtual void render() {}         // scene, then widgets
-    virtual void endFrame() {}       // after destroys and scene switches
+    virtual void beginFrame() {}  // before fixed steps: input polling
+    virtual void fixedStep() {}   // after behaviours' fixedUpdate: physics and contacts
+    virtual void lateFrame() {}   // after late update: animation sampling
+    virtual void render() {}      // scene, then widgets
+    virtual void endFrame() {}    // after destroys and scene switches
     virtual void sceneUnloading(Scene& scene) {}
-    virtual void worldReset() {}     // World::reset: drop anything pending
+    virtual void worldReset() {}  // World::reset: drop anything pending
 };
 
 class World {
@@ -37,7 +38,8 @@ public:
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
-    std::vector<Scene*> loadedScenes() { return {active_.get(), persistent_.get()}; }
+    // The active scene, then the scene of the objects that survive loads.
+    std::array<Scene*, 2> loadedScenes() { return {active_.get(), persistent_.get()}; }
 
     void addSystem(System* system);
     void removeSystem(System* system);

@@ -480,14 +480,28 @@ bool PhysicsWorld::deliverable(GameObject& go) const {
     return !(unloading_ && go.scene() == unloading_);
 }
 
+// The behaviours of an object that hear of a contact, held by Ref (a callback may destroy
+// any of them). The lists are kept for the next delivery, one per depth of callbacks that
+// deliver in turn, so a step allocates none.
+PhysicsWorld::Targets::Targets(PhysicsWorld& w, GameObject& go) : world(w) {
+    if (world.targetLists_.size() <= world.targetDepth_) world.targetLists_.emplace_back();
+    list_ = &world.targetLists_[world.targetDepth_++];
+    list_->clear();
+    for (auto& comp : go.components())
+        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && !b->destroyed()) list_->push_back(b);
+}
+
+PhysicsWorld::Targets::~Targets() {
+    list_->clear();
+    world.targetDepth_--;
+}
+
 void PhysicsWorld::deliverTrigger(Collider* self, Collider* other, void (Behaviour::*hook)(Collider&)) {
     GameObject& go = self->gameObject();
     if (!deliverable(go)) return;
     Ref<Collider> otherRef(other);
-    std::vector<Ref<Behaviour>> targets;
-    for (auto& comp : go.components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && !b->destroyed()) targets.push_back(b);
-    for (auto& t : targets) {
+    Targets targets(*this, go);
+    for (auto& t : *targets.list_) {
         if (!otherRef || !deliverable(go)) return;
         if (t) (t.get()->*hook)(*other);
     }
@@ -509,10 +523,8 @@ void PhysicsWorld::deliverCollision(Collider* self, Collider* other, const Found
         col.contacts.push_back(cp);
     }
     Ref<Collider> otherRef(other);
-    std::vector<Ref<Behaviour>> targets;
-    for (auto& comp : go.components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && !b->destroyed()) targets.push_back(b);
-    for (auto& t : targets) {
+    Targets targets(*this, go);
+    for (auto& t : *targets.list_) {
         if (!otherRef || !deliverable(go)) return;
         if (t) t->onCollisionEnter(col);
     }

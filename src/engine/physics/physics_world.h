@@ -4,6 +4,7 @@
 // the scene and the contact reports. Only physics sources include this header.
 #include <btBulletDynamicsCommon.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -102,6 +103,14 @@ private:
     btTransform shapeTransform(const Collider& c) const;
     void gatherContacts(std::map<Key, Found>& out);
     void dispatchContacts();
+    struct Targets {
+        Targets(PhysicsWorld& world, GameObject& go);
+        ~Targets();
+        PhysicsWorld& world;
+        std::vector<Ref<Behaviour>>* list_;
+    };
+    std::deque<std::vector<Ref<Behaviour>>> targetLists_;  // deque: a deeper list never moves these
+    size_t targetDepth_ = 0;
     void deliverTrigger(Collider* self, Collider* other, void (Behaviour::*hook)(Collider&));
     void deliverCollision(Collider* self, Collider* other, const Found& f, bool selfIsA);
     void flushExits();

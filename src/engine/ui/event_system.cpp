@@ -40,8 +40,9 @@ GameObject* raycast(glm::vec2 screen) {
     GameObject* top = nullptr;
     // Later in drawing order is on top: the last hit wins.
     forEachWidget([&](const WidgetVisit& v) {
-        for (auto* g : v.object->getComponents<Graphic>())
+        v.object->forEachComponent<Graphic>([&](Graphic* g) {
             if (hitsAt(v, *g, screen)) top = v.object;
+        });
     });
     return top;
 }

@@ -28,8 +28,8 @@ bool hasCanvasAbove(const GameObject& go) {
 // Where a canvas stands in the loaded scenes, as the scene-then-hierarchy walk meets it:
 // scene, root index, child indices down to its object, then its place among the object's
 // components. Comparing two keys compares their hierarchy order.
-std::vector<int> hierarchyKey(const Canvas& canvas, const std::vector<Scene*>& scenes) {
-    std::vector<int> key;
+void hierarchyKey(const Canvas& canvas, const std::array<Scene*, 2>& scenes, std::vector<int>& key) {
+    key.clear();
     const GameObject& go = canvas.gameObject();
     const auto& comps = go.components();
     for (size_t i = 0; i < comps.size(); i++)
@@ -38,17 +38,16 @@ std::vector<int> hierarchyKey(const Canvas& canvas, const std::vector<Scene*>& s
     auto s = std::find(scenes.begin(), scenes.end(), go.scene());
     key.push_back(s == scenes.end() ? -1 : int(s - scenes.begin()));
     std::reverse(key.begin(), key.end());
-    return key;
 }
 
 void visit(GameObject& go, const RectLayout& layout, GroupState group,
            const std::function<void(const WidgetVisit&)>& fn) {
-    for (auto* g : go.getComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    go.forEachComponent<CanvasGroup>([&](CanvasGroup* g) {
+        if (!g->enabled()) return;
         group.alpha *= glm::clamp(g->alpha, 0.f, 1.f);
         group.interactable = group.interactable && g->interactable;
         group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
-    }
+    });
     // Faded out or scaled to nothing: neither drawn nor hit, and neither is anything below.
     if (group.alpha <= 0.f) return;
     if (std::fabs(glm::determinant(layout.toCanvas)) < 1e-12f) return;
@@ -64,26 +63,39 @@ void forEachWidget(const std::function<void(const WidgetVisit&)>& fn) {
         Canvas* canvas;
         std::vector<int> key;
     };
-    std::vector<Entry> canvases;
-    std::vector<Scene*> scenes = World::get().loadedScenes();
+    // Walked several times a frame (drawing, hit tests, tints): the list and its keys are
+    // kept for the next walk, unless a visit starts a walk of its own.
+    static std::vector<Entry> kept;
+    static bool walking = false;
+    std::vector<Entry> own;
+    std::vector<Entry>& canvases = walking ? own : kept;
+    auto scenes = World::get().loadedScenes();
+    size_t count = 0;
     for (Canvas* c : Canvas::enabledCanvases()) {
         const GameObject& go = c->gameObject();
         if (c->destroyed() || !go.activeInHierarchy() || hasCanvasAbove(go)) continue;
-        auto key = hierarchyKey(*c, scenes);
-        if (key.front() < 0) continue;  // not in a loaded scene
-        canvases.push_back({c, std::move(key)});
+        if (count == canvases.size()) canvases.emplace_back();
+        Entry& e = canvases[count];
+        e.canvas = c;
+        hierarchyKey(*c, scenes, e.key);
+        if (e.key.front() < 0) continue;  // not in a loaded scene
+        count++;
     }
     // Lower sort orders first; among equals, hierarchy order (later on top).
-    std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+    std::sort(canvases.begin(), canvases.begin() + long(count), [](const Entry& a, const Entry& b) {
         if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
         return a.key < b.key;
     });
-    for (auto& e : canvases) visit(e.canvas->gameObject(), rootLayout(*e.canvas), GroupState{}, fn);
+    bool outer = !walking;
+    walking = true;
+    for (size_t i = 0; i < count; i++)
+        visit(canvases[i].canvas->gameObject(), rootLayout(*canvases[i].canvas), GroupState{}, fn);
+    if (outer) walking = false;
 }
 
 void refreshSelectables() {
     forEachWidget([](const WidgetVisit& v) {
-        for (auto* s : v.object->getComponents<Selectable>()) s->refreshTint();
+        v.object->forEachComponent<Selectable>([](Selectable* s) { s->refreshTint(); });
     });
 }
 
