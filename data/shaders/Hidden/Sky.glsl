@@ -10,7 +10,7 @@ uniform vec3 u_skyTop;
 uniform vec3 u_skyHorizon;
 uniform vec3 u_skyGround;
 uniform vec3 u_fogColor;
-uniform vec3 u_toSun;
+uniform vec3 u_toSun;  // towards the sun, a unit vector
 uniform vec3 u_sunColor;
 uniform vec2 u_sunSizeFog;
 uniform float u_cloudCover;
@@ -50,7 +50,7 @@ void main() {
     vec4 far = u_invViewProj * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
     float y = dir.y;
-    vec3 sunDir = normalize(u_toSun);
+    vec3 sunDir = u_toSun;  // a unit vector
     float sunUp = sunDir.y;
     float day = smoothstep(-0.1, 0.15, sunUp);
     float low = day * (1.0 - smoothstep(0.1, 0.45, sunUp));  // sunrise and sunset
@@ -63,7 +63,10 @@ void main() {
     c += horizon * 0.18 * (1.0 - smoothstep(0.0, 0.12, abs(y))) * day;
     float angle = acos(clamp(cosSun, -1.0, 1.0));
     float disc = (1.0 - smoothstep(u_sunSizeFog.x * 0.85, u_sunSizeFog.x, angle)) * step(-0.02, sunUp);
-    float halo = pow(max(cosSun, 0.0), 64.0) * 0.35 + pow(max(cosSun, 0.0), 6.0) * 0.12 * day;
+    // The halo's and the clouds' glow round the sun: powers of the cosine by squaring, cheaper
+    // than pow's logarithm and exponential and the same to far below a level.
+    float c1 = max(cosSun, 0.0), c2 = c1 * c1, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8;
+    float halo = (c16 * c16) * (c16 * c16) * 0.35 + c4 * c2 * 0.12 * day;
     // Clouds on a layer overhead, thinning toward the horizon where they would stretch.
     if (y > 0.0 && u_cloudCover > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.6 + u_cameraPos.xz * 0.002;
@@ -76,7 +79,7 @@ void main() {
         float skyLight = clamp(dot(u_skyHorizon, vec3(0.3, 0.59, 0.11)) * 1.4, 0.06, 1.0);
         vec3 lit = mix(vec3(1.0), u_sunColor * vec3(1.1, 0.8, 0.7), low) * skyLight;
         vec3 shade = mix(u_skyHorizon, vec3(0.55, 0.57, 0.6) * skyLight, 0.6);
-        vec3 cloud = mix(lit, shade, thick * 0.45) + u_sunColor * pow(max(cosSun, 0.0), 12.0) * 0.25 * day * skyLight;
+        vec3 cloud = mix(lit, shade, thick * 0.45) + u_sunColor * (c8 * c4) * 0.25 * day * skyLight;
         c = mix(c, cloud, cover * 0.9);
         disc *= 1.0 - cover;
         halo *= 1.0 - 0.7 * cover;
