@@ -62,6 +62,14 @@ void Warmup::build() {
         }
     // Built aside: awake never ran on these, and they are dropped once drawn.
     for (size_t i = 0; i < prefabs_.size(); i++) addObject(*prefabs_[i]);
+    // Particles in both blends, whether the scene has any or not: a rifle's tracer and flash
+    // are made in code when it fires. Alpha and additive quads blend differently, and each
+    // blend is its own code.
+    for (bool additive : {false, true}) {
+        Item item{Item::Kind::Particles};
+        item.additive = additive;
+        add(std::move(item), {additive ? &kAdditive : &kAlpha});
+    }
     add({Item::Kind::DepthMask}, {&kMask});
     add({Item::Kind::Blits}, {&kCopies});
 }
@@ -117,12 +125,6 @@ void Warmup::addObject(GameObject& go) {
                 if (type == ShaderPropertyType::Texture) key.push_back(m->getTexture(name).get());
         }
         add(std::move(item), std::move(key));
-    }
-    for (auto* p : go.getComponents<ParticleSystem>()) {
-        // Alpha and additive quads blend differently: each is its own code.
-        Item item{Item::Kind::Particles};
-        item.particles = p;
-        add(std::move(item), {p->blend == ParticleBlend::Additive ? &kAdditive : &kAlpha});
     }
     for (auto& c : go.components())
         if (auto* e = dynamic_cast<ImageEffect*>(c.get())) {
@@ -323,9 +325,8 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
             break;
         }
         case Kind::Particles: {
-            ParticleSystem* p = item.particles.get();
-            if (!p) return;
-            Material* m = p->drawMaterial();
+            // A material of the moment, as every particle system's is (its switches are uniforms).
+            auto m = Material::create("Particles");
             if (!m->bind()) return;
             setPassUniforms(*m->shader());
             // One quad, laid out as the pass lays its quads.
@@ -342,7 +343,7 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
                 glDepthMask(GL_FALSE);
                 glDisable(GL_CULL_FACE);
                 glEnable(GL_BLEND);
-                if (p->blend == ParticleBlend::Additive)
+                if (item.additive)
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 else
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -457,7 +458,6 @@ void RenderSystem::warmUp(bool viewHidden, double budgetMs) {
     passStamp_++;
     while (!w.done()) {
         warmDraw(w.next());
-        w.advance();
         w.advance();
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

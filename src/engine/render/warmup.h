@@ -19,7 +19,6 @@
 
 #include "engine/core/object.h"
 #include "engine/render/image_effect.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/terrain.h"
 
 namespace engine {
@@ -40,8 +39,8 @@ public:
         std::shared_ptr<Mesh> mesh;
         size_t submesh = 0;
         bool receiveShadows = true;
+        bool additive = false;  // particles: added to what is there, or blended over it
         Ref<Terrain> terrain;
-        Ref<ParticleSystem> particles;
         Ref<ImageEffect> effect;
         // What its draws depend on; once drawn, the same is not drawn again in this process.
         std::vector<const void*> key;

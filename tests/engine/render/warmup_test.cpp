@@ -3,11 +3,14 @@
 // the frame after a warm-up is the very frame drawn without one, the warm-up leaves the GL
 // state as it found it, a scene started without a loading screen draws its first frame whole,
 // and the view is drawn again the moment its cover fades or goes.
+#include "engine/render/warmup.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/core/game_object.h"
 #include "engine/data/prefab.h"
@@ -17,7 +20,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/warmup.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -203,7 +205,9 @@ TEST_F(Warmup, ACoverHidesTheCamerasUntilItFadesOrGoes) {
     EXPECT_EQ(differing(px, view), 0u) << "with the splash gone the view is the one drawn without it";
 }
 
-TEST_F(Warmup, PaintsTheTexturesOfPrefabsTheSceneNames) {
+// Textures painted for their first draw are painted by the warm-up: those of hidden objects
+// (a weapon not yet drawn, a kill camera's props) and of prefabs that behaviours name.
+TEST_F(Warmup, PaintsTheTexturesOfHiddenObjectsAndOfPrefabsTheSceneNames) {
     std::string previous = prefabDirectory();
     char tmpl[] = "/tmp/longshot-warmup-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
@@ -213,16 +217,27 @@ TEST_F(Warmup, PaintsTheTexturesOfPrefabsTheSceneNames) {
               {"type": "MeshRenderer", "material": {"shader": "Standard", "_MainTex": "WarmupFlame"}}]}})";
     }
     setPrefabDirectory(dir.string());
-    auto painted = std::make_shared<int>(0);
-    auto flame = std::make_shared<Texture2D>(4, 4);
-    flame->paintBeforeUpload([painted](Texture2D&) { ++*painted; });
-    Texture2D::add("WarmupFlame", flame);
-
+    auto painted = std::make_shared<std::map<std::string, int>>();
+    auto paintable = [&painted](const std::string& name) {
+        auto t = std::make_shared<Texture2D>(4, 4);
+        t->paintBeforeUpload([painted, name](Texture2D&) { (*painted)[name]++; });
+        Texture2D::add(name, t);
+        return t;
+    };
+    paintable("WarmupFlame");
     scene();
+    for (int i = 0; i < 6; i++) {
+        std::string name = "WarmupHidden" + std::to_string(i);
+        MeshRenderer* r = makeBox({float(i), 0, 5}, glm::vec4(1));
+        r->material()->setMainTexture(paintable(name));
+        r->gameObject().setActive(false);
+    }
     GameObject::create("Rifle")->addComponent<Spawner>()->prefab = "test_flash";
     frame();
-    EXPECT_EQ(*painted, 1) << "the flash's texture is ready before the first shot";
     EXPECT_TRUE(renderer().warmupDone());
+    EXPECT_EQ((*painted)["WarmupFlame"], 1) << "the flash's texture is ready before the first shot";
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ((*painted)["WarmupHidden" + std::to_string(i)], 1) << "hidden object " << i;
 
     setPrefabDirectory(previous);
     fs::remove_all(dir);
