@@ -6,8 +6,10 @@
 // opening runs, the objective closes, and the scope goes up for a while.
 //
 // Counters, medians over the iterations: peak_mb, first_frame_ms (scene 0 is the menu:
-// start to the first menu frame). A scene load without the process start is timed by
-// bench/front_end.cpp (missionLoad).
+// start to the first menu frame), and load_peak_mb, the high-water mark once the scene's first
+// frame is drawn (loading, the surfaces painted for it, its programs compiled), so a peak that
+// play raises further shows apart from one that the start already set. A scene load without the process start
+// is timed by bench/front_end.cpp (missionLoad).
 //
 //   build/bench_memory_startup                                  every scene, both back ends
 //   build/bench_memory_startup --benchmark_filter=offscreen/scene:1/
@@ -61,7 +63,7 @@ bool play(testsupport::GameProcess& game, int scene) {
 void scene(benchmark::State& state, bool offscreen) {
     signal(SIGPIPE, SIG_IGN);  // a game that ends early must not take the benchmark with it
     int index = int(state.range(0));
-    std::vector<double> peaks, firsts;
+    std::vector<double> peaks, firsts, loadPeaks;
     for (auto _ : state) {
         char tmpl[] = "/tmp/longshot-bench-XXXXXX";
         fs::path dir = mkdtemp(tmpl);
@@ -73,6 +75,7 @@ void scene(benchmark::State& state, bool offscreen) {
                                       other && *other ? other : LONGSHOT_BINARY);
         bool ok = game.ok({{"cmd", "step"}, {"frames", 1}});
         double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double loadPeak = peakMegabytes(game.pid());
         ok = ok && play(game, index);
         double peak = peakMegabytes(game.pid());
         game.send({{"cmd", "quit"}});
@@ -84,9 +87,11 @@ void scene(benchmark::State& state, bool offscreen) {
         }
         state.SetIterationTime(first);
         peaks.push_back(peak);
+        loadPeaks.push_back(loadPeak);
         firsts.push_back(first * 1e3);
     }
     state.counters["peak_mb"] = median(peaks);
+    state.counters["load_peak_mb"] = median(loadPeaks);
     state.counters["first_frame_ms"] = median(firsts);
 }
 
