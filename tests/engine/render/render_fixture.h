@@ -3,6 +3,8 @@
 // frame back. Tests skip with a message where no GL context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -64,6 +66,21 @@ inline engine::MeshRenderer* makeBox(glm::vec3 pos, glm::vec4 color, glm::vec3 s
     r->setSharedMaterial(engine::Material::create("Standard"));
     r->material()->setColor(color);
     return r;
+}
+
+// How far apart two frames of the same size are: channels more than a level apart, and the
+// widest gap of any channel.
+struct FrameGap {
+    int overALevel = 0, worst = 0;
+};
+inline FrameGap compareFrames(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    FrameGap gap;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+        int d = std::abs(int(a[i]) - int(b[i]));
+        gap.overALevel += d > 1;
+        gap.worst = std::max(gap.worst, d);
+    }
+    return gap;
 }
 
 inline bool near(glm::vec3 a, glm::vec3 b, float tolerance = 0.04f) {

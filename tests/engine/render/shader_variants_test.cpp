@@ -82,13 +82,8 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
     }
     auto full = frame();
     ASSERT_EQ(variants.size(), full.size());
-    int differ = 0, worst = 0;
-    for (size_t i = 0; i < full.size(); i++) {
-        int d = std::abs(int(variants[i]) - int(full[i]));
-        differ += d > 1;
-        worst = std::max(worst, d);
-    }
-    EXPECT_EQ(differ, 0) << "pixels apart by more than a level; worst " << worst;
+    rendertest::FrameGap gap = rendertest::compareFrames(variants, full);
+    EXPECT_EQ(gap.overALevel, 0) << "pixels apart by more than a level; worst " << gap.worst;
     // The view holds both ground and boxes, so the comparison is of something.
     EXPECT_FALSE(rendertest::near(at(full, 80, 20), at(full, 80, 100), 0.02f));
 }

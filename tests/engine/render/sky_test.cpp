@@ -58,14 +58,9 @@ TEST_F(Sky, BakedCloudsMatchTheCloudsHashedInPlace) {
         ASSERT_EQ(fromLattice.size(), inPlace.size());
         // Values kept in 256ths leave a channel a level out here and there, two at most, and
         // that rarely.
-        int differ = 0, worst = 0;
-        for (size_t i = 0; i < inPlace.size(); i++) {
-            int d = std::abs(int(fromLattice[i]) - int(inPlace[i]));
-            differ += d > 1;
-            worst = std::max(worst, d);
-        }
-        EXPECT_LE(worst, 2) << "camera at " << v.position.x << ", " << v.position.z;
-        EXPECT_LT(differ, int(inPlace.size() / 200))
+        rendertest::FrameGap gap = rendertest::compareFrames(fromLattice, inPlace);
+        EXPECT_LE(gap.worst, 2) << "camera at " << v.position.x << ", " << v.position.z;
+        EXPECT_LT(gap.overALevel, int(inPlace.size() / 200))
             << "camera at " << v.position.x << ", " << v.position.z << ": channels two levels apart";
         // There are clouds in the view, so the comparison is of something.
         settings->cloudCover = 0;
