@@ -199,6 +199,9 @@ void StaticBatches::build() {
         // is lost (fill on needsRebuild).
         b.mesh->keepCpuCopy = false;
         fill(b);
+        // Uploaded now, cell by cell, so only one cell's vertices are ever held twice, not every
+        // cell's until it is first in view.
+        b.mesh->bind();
         for (Part& p : b.parts) p.renderer->setStaticBatched(true);
         batches_.push_back(std::move(b));
     }
@@ -206,7 +209,7 @@ void StaticBatches::build() {
     // What the driver holds for the cells: 48 bytes a vertex, 4 an index.
     size_t bytes = 0;
     for (const Batch& b : batches_) {
-        bytes += b.mesh->positions.size() * 48;
+        bytes += size_t(b.vertexCount) * 48;
         for (const auto& list : b.mesh->submeshes) bytes += list.size() * 4;
     }
     if (!batches_.empty())
@@ -285,6 +288,7 @@ void StaticBatches::fill(Batch& b) {
         }
     }
     m.submeshes = std::move(lists);
+    b.vertexCount = m.positions.size();
     b.spans = std::move(spans);
     b.shadowSubmesh = -1;
     if (!shadow.empty()) {

@@ -61,6 +61,7 @@ public:
         };
         std::vector<std::vector<Span>> spans;  // per submesh
         std::vector<glm::vec3> partMin, partMax;
+        size_t vertexCount = 0;
     };
 
     // On by default; switching takes effect at the next frame (off: every part draws on its
