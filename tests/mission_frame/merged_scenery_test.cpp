@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_fixture.h"
 #include "engine/render/render_system.h"
 #include "engine/render/static_batch.h"
 #include "mission/game_manager.h"
@@ -64,19 +65,6 @@ protected:
     std::string dir;
 };
 
-// Pixels apart by more than 24 levels in some channel.
-int pixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int& worst) {
-    int differ = 0;
-    worst = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; c++) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-        differ += d > 24;
-        worst = std::max(worst, d);
-    }
-    return differ;
-}
-
 TEST_P(MergedScenery, AMissionFrameIsTheSamePicture) {
     std::string error;
     ASSERT_TRUE(SceneManager::loadSceneNow(GetParam(), &error)) << error;
@@ -107,14 +95,14 @@ TEST_P(MergedScenery, AMissionFrameIsTheSamePicture) {
                 EXPECT_FALSE(r->staticBatched()) << r->gameObject().path();
 
         int worst = 0;
-        int differ = pixelsApart(apart, merged, worst);
+        int differ = rendertest::pixelsApart(apart, merged, 24, &worst);
         // Vertices placed on the processor rather than in the shader may round an edge the
         // other way.
         EXPECT_LE(differ, 12) << "pixels apart of " << kWidth * kHeight << "; worst " << worst;
         // The frame shows something: not one flat colour.
         std::vector<unsigned char> flat(apart.size());
         for (size_t i = 0; i < flat.size(); i++) flat[i] = apart[i % 4];
-        EXPECT_GT(pixelsApart(apart, flat, worst), kWidth * kHeight / 100);
+        EXPECT_GT(rendertest::pixelsApart(apart, flat, 24), kWidth * kHeight / 100);
     }
 }
 

@@ -83,6 +83,21 @@ inline FrameGap compareFrames(const std::vector<unsigned char>& a, const std::ve
     return gap;
 }
 
+// RGBA pixels of two frames whose colour differs by more than `levels` in some channel, and
+// the widest gap of any channel.
+inline int pixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int levels,
+                       int* worst = nullptr) {
+    int apart = 0, widest = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; c++) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        apart += d > levels;
+        widest = std::max(widest, d);
+    }
+    if (worst) *worst = widest;
+    return apart;
+}
+
 inline bool near(glm::vec3 a, glm::vec3 b, float tolerance = 0.04f) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(tolerance)));
 }

@@ -97,13 +97,7 @@ TEST_F(StaticBatchTest, MergedSceneryIsTheSamePictureInFewerDraws) {
     EXPECT_LT(RenderSystem::get().stats().shadowDrawCalls, apartShadowDraws);
 
     ASSERT_EQ(apart.size(), merged.size());
-    int differ = 0;
-    for (size_t i = 0; i < apart.size(); i += 4)
-        for (int c = 0; c < 3; c++)
-            if (std::abs(int(apart[i + c]) - int(merged[i + c])) > 24) {
-                differ++;
-                break;
-            }
+    int differ = rendertest::pixelsApart(apart, merged, 24);
     EXPECT_LE(differ, 3) << "pixels that changed with the merge";
     EXPECT_TRUE(rendertest::near(colourAt(merged, {4, 1.5f, -1}), colourAt(apart, {4, 1.5f, -1})));
 }
