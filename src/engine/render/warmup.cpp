@@ -28,12 +28,19 @@ std::set<std::vector<const void*>>& drawnKeys() {
     static auto* keys = new std::set<std::vector<const void*>>;
     return *keys;
 }
+// Names looked at (prefabs built aside and drawn, texts that name none) in this process: a
+// later scene naming them skips the build.
+std::set<std::string>& drawnPrefabs() {
+    static auto* names = new std::set<std::string>;
+    return *names;
+}
 // Tags that keep the keys of different kinds of draw apart.
 char kLit, kTerrain, kAdditive, kAlpha, kSky, kMask, kCaster, kEffect, kCopies;
 }  // namespace
 
 void Warmup::forgetDrawn() {
     drawnKeys().clear();
+    drawnPrefabs().clear();
 }
 
 void Warmup::add(Item item, std::vector<const void*> key) {
@@ -81,6 +88,7 @@ void Warmup::advance() {
         next_ = 0;
         items_.shrink_to_fit();
         prefabs_.clear();
+        drawnPrefabs().insert(prefabsSeen_.begin(), prefabsSeen_.end());
     }
 }
 
@@ -150,7 +158,8 @@ void Warmup::addPrefabsNamedBy(GameObject& go, int depth) {
             json v = field->get(*c);
             if (!v.is_string()) continue;
             std::string name = v.get<std::string>();
-            if (!validAssetPath(name) || !prefabsSeen_.insert(name).second) continue;
+            if (!validAssetPath(name) || drawnPrefabs().count(name) || !prefabsSeen_.insert(name).second)
+                continue;
             std::error_code ec;
             if (!fs::is_regular_file(prefabPath(name), ec)) continue;
             try {
