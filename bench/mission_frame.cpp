@@ -13,6 +13,7 @@
 //   build/bench_mission_frame --benchmark_filter=offscreen/mission02
 //   taskset -c 0,1 build/bench_mission_frame --benchmark_filter='offscreen/mission(01|13)/'
 //   LONGSHOT_MERGE=0 build/bench_mission_frame     static scenery drawn part by part (no merge)
+//   LONGSHOT_DRAW_BATCHES=0 build/bench_mission_frame   a pass handed to the driver whole
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -31,6 +32,7 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/draw_batches.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_display.h"
 #include "engine/render/static_batch.h"
@@ -59,6 +61,8 @@ Display* offscreen(std::string& error) {
         o.screenWidth = 1280;
         o.screenHeight = 720;
         theDisplay = render::createDisplay(o, why);
+        if (const char* b = getenv("LONGSHOT_DRAW_BATCHES"); b && std::string(b) == "0")
+            render::setBatchesDraws(false);
     }
     error = why;
     return theDisplay.get();
