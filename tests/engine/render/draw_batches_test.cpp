@@ -32,10 +32,7 @@ TEST_F(DrawBatches, ShadeThePictureOfAWholePass) {
     cam->backgroundColor = glm::vec4(0.2f, 0.3f, 0.5f, 1);
     cam->transform().setPosition({0, 6, -14});
     cam->transform().lookAt({0, 0, 4});
-    auto* sun = GameObject::create("Sun");
-    sun->transform().lookAt({0.4f, -1, 0.6f});
-    sun->addComponent<Light>()->shadows = true;
-    GameObject::create("Settings")->addComponent<RenderSettings>();
+    rendertest::makeSunAndSettings({0.4f, -1, 0.6f}, true);
     rendertest::makeBox({0, -0.5f, 4}, {0.5f, 0.6f, 0.4f, 1}, {30, 1, 30});
     // Rows of spheres crowding into one another, far ones drawn over by near ones.
     for (int z = 0; z < 10; z++)

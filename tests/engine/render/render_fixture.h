@@ -15,7 +15,9 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/sdl_display.h"
 #include "support/offscreen_display.h"
 
@@ -55,6 +57,16 @@ protected:
 
     engine::Display* display = nullptr;
 };
+
+// A sun shining towards `towards`, and the scene's render settings beside it.
+inline engine::Light* makeSunAndSettings(glm::vec3 towards, bool shadows) {
+    auto* sun = engine::GameObject::create("Sun");
+    sun->transform().lookAt(towards);
+    auto* light = sun->addComponent<engine::Light>();
+    light->shadows = shadows;
+    engine::GameObject::create("Settings")->addComponent<engine::RenderSettings>();
+    return light;
+}
 
 // A cube with the lit standard material in its own colour.
 inline engine::MeshRenderer* makeBox(glm::vec3 pos, glm::vec4 color, glm::vec3 scale = glm::vec3(1)) {

@@ -32,10 +32,7 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
     auto* cam = GameObject::create("Camera")->addComponent<Camera>();
     cam->transform().setPosition({0, 12, -30});
     cam->transform().lookAt({0, 0, 30});
-    auto* sun = GameObject::create("Sun");
-    sun->transform().lookAt({0.3f, -1, 0.5f});
-    sun->addComponent<Light>()->shadows = false;
-    GameObject::create("Settings")->addComponent<RenderSettings>();
+    rendertest::makeSunAndSettings({0.3f, -1, 0.5f}, false);
     auto* ground = GameObject::create("Ground");
     ground->transform().setPosition({-200, 0, -200});
     auto* terrain = ground->addComponent<Terrain>();

@@ -29,10 +29,7 @@ protected:
         cam = GameObject::create("Camera")->addComponent<Camera>();
         cam->transform().setPosition({10, 6, -14});
         cam->transform().lookAt({10, 1, 0});
-        auto* sun = GameObject::create("Sun");
-        sun->transform().lookAt({0.3f, -1, 0.5f});
-        sun->addComponent<Light>()->shadows = true;
-        GameObject::create("Settings")->addComponent<RenderSettings>();
+        rendertest::makeSunAndSettings({0.3f, -1, 0.5f}, true);
         auto ground = material({0.45f, 0.5f, 0.4f, 1});
         auto red = material({0.8f, 0.2f, 0.15f, 1}), blue = material({0.2f, 0.3f, 0.8f, 1});
         scenery = GameObject::create("Scenery");
