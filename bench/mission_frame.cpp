@@ -4,7 +4,7 @@
 // finished picture), and headless (logic and physics alone). The store is the one the menu
 // leaves on a first start (motion blur off); one case, `motion_blur`, times the heaviest
 // mission with the player's motion blur switched on. Counters: draw calls (the shadow pass
-// included), triangles, renderers culled, the main thread's processor time per frame
+// included), triangles, renderers culled, material binds, the main thread's processor time per frame
 // (`main_ms`) and its share of the wall time, and the processor time of every thread of the
 // process per frame (`all_ms`: the rasteriser's threads included, so it shows the work done
 // whatever else the machine is running; the wall time is what a player feels).
@@ -14,11 +14,16 @@
 //   taskset -c 0,1 build/bench_mission_frame --benchmark_filter='offscreen/mission(01|13)/'
 //   LONGSHOT_MERGE=0 build/bench_mission_frame     static scenery drawn part by part (no merge)
 //   LONGSHOT_DRAW_BATCHES=0 build/bench_mission_frame   a pass handed to the driver whole
+//   LONGSHOT_NEAR_FIRST=0 build/bench_mission_frame     opaque draws by shader and material alone
+//   LONGSHOT_COUNT_SHADED=1 build/bench_mission_frame   fragments shaded per screen pixel (by
+//       kind: scenery, ground, sky, particles), counted with occlusion queries; each frame waits
+//       for the last, so time such a run apart from the others
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +85,10 @@ void setUpOnce() {
     installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
     if (const char* merge = getenv("LONGSHOT_MERGE"); merge && std::string(merge) == "0")
         render::StaticBatches::get().setEnabled(false);
+    if (const char* near = getenv("LONGSHOT_NEAR_FIRST"); near && std::string(near) == "0")
+        render::RenderSystem::get().setNearFirst(false);
+    if (const char* count = getenv("LONGSHOT_COUNT_SHADED"); count && std::string(count) == "1")
+        render::RenderSystem::get().setCountShading(true);
 }
 
 // Loads the mission, plays its opening and closes the objective; with `scoped` the rifle in
@@ -125,7 +134,8 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         return;
     }
     double cpu = 0;
-    long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0;
+    long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0, binds = 0;
+    std::array<long, size_t(render::Shaded::Count)> shaded{};
     auto wallStart = std::chrono::steady_clock::now();
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
@@ -139,6 +149,8 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         shadowCulled += s.shadowCulled;
         triangles += s.triangles;
         culled += s.culled;
+        binds += s.materialBinds;
+        for (size_t k = 0; k < shaded.size(); k++) shaded[k] += s.shaded[k];
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     double all = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
@@ -153,6 +165,16 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         state.counters["shadow_culled"] = double(shadowCulled) / n;
         state.counters["triangles"] = double(triangles) / n;
         state.counters["culled"] = double(culled) / n;
+        state.counters["binds"] = double(binds) / n;
+        long total = 0;
+        for (long k : shaded) total += k;
+        if (total > 0) {
+            // Per pixel of the screen: 1 would be every pixel shaded once.
+            double pixels = 1280.0 * 720.0 * n;
+            const char* names[] = {"shaded_scenery", "shaded_ground", "shaded_sky", "shaded_particles"};
+            for (size_t k = 0; k < shaded.size(); k++) state.counters[names[k]] = double(shaded[k]) / pixels;
+            state.counters["shaded_px"] = double(total) / pixels;
+        }
     }
     World::get().reset();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/data/codec.h"
+#include "engine/render/made_order.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
@@ -64,6 +65,8 @@ public:
         std::shared_ptr<Texture> texture;
     };
     const std::map<std::string, Value>& values() const { return values_; }
+    // When this material was made (a clone is newer): the draw order's key.
+    uint64_t madeOrder() const { return madeOrder_.value(); }
 
 private:
     // What bind() sends to one program: each property it declares, its uniform and the value
@@ -99,6 +102,7 @@ private:
     std::map<std::string, Value> values_;
     uint64_t layout_ = 0;  // counts properties added, so bindings know when to look again
     mutable BindCache bindings_;
+    MadeOrder madeOrder_;
 };
 
 // Reads a material's properties from JSON ({"shader": "Standard", "_Color": [1,0,0,1],

@@ -84,6 +84,7 @@ void RenderSystem::releaseGl() {
     }
     quadVao_ = quadVbo_ = particleVao_ = particleVbo_ = particleEbo_ = shadowFbo_ = shadowTex_ = 0;
     occluderVao_ = occluderVbo_ = 0;
+    shading_.releaseGl(hasContext());
     sceneTarget_.reset();
     cloudLattice_.release();
     warmTarget_.reset();
@@ -175,22 +176,40 @@ float distanceToBox(const glm::vec3& p, const glm::vec3& lo, const glm::vec3& hi
     return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
 }
 
-// Each run of neighbouring spans whose parts are visible, as (first index, index count).
+// Each run of neighbouring spans whose parts are visible, as (first index, index count, the
+// nearest of its parts' distances where `distance` gives them, else 0).
+template <class Emit>
+void forEachRun(const std::vector<StaticBatches::Batch::Span>& spans, const std::vector<char>& visible,
+                const float* distance, Emit emit) {
+    uint32_t first = 0, count = 0;
+    float nearest = 0.f;
+    for (const auto& span : spans) {
+        if (!visible[span.part]) continue;
+        float d = distance ? distance[span.part] : 0.f;
+        if (count && first + count == span.first) {
+            count += span.count;
+            nearest = std::min(nearest, d);
+            continue;
+        }
+        if (count) emit(first, count, nearest);
+        first = span.first;
+        count = span.count;
+        nearest = d;
+    }
+    if (count) emit(first, count, nearest);
+}
+
 template <class Emit>
 void forEachRun(const std::vector<StaticBatches::Batch::Span>& spans, const std::vector<char>& visible,
                 Emit emit) {
-    uint32_t first = 0, count = 0;
-    for (const auto& span : spans) {
-        if (!visible[span.part]) continue;
-        if (count && first + count == span.first) {
-            count += span.count;
-            continue;
-        }
-        if (count) emit(first, count);
-        first = span.first;
-        count = span.count;
-    }
-    if (count) emit(first, count);
+    forEachRun(spans, visible, nullptr, [&](uint32_t first, uint32_t count, float) { emit(first, count); });
+}
+
+// Coarse bands of distance from the eye, each twice as deep as the one before from 4 m on.
+// Near surfaces are drawn first so that what they hide fails the depth test and is never
+// shaded; within a band draws still group by shader and material.
+uint32_t distanceBand(float d) {
+    return d < 4.f ? 0u : uint32_t(std::ilogb(d * 0.25f)) + 1u;
 }
 }  // namespace
 
@@ -520,7 +539,8 @@ long RenderSystem::DrawItem::triangles() const {
 
 // What a camera sees of the frame's renderers, culled by its frustum (its far plane
 // included) and by fog: past the fog's end a surface is the fog colour and nothing else, so it
-// need not be drawn. Sorted by shader, material and mesh so state changes are few.
+// need not be drawn. Sorted near to far in coarse bands, and in a band by shader and material
+// so state changes stay few (see drawsBefore).
 void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::vector<DrawItem>& out,
                                 bool countCulled) {
     Frustum frustum(viewProj);
@@ -544,30 +564,44 @@ void RenderSystem::collectDraws(Camera& camera, const glm::mat4& viewProj, std::
                 return frustum.overlaps(lo, hi) && !(fogEnd > 0.f && distanceToBox(eye, lo, hi) > fogEnd);
             });
             if (countCulled) stats_.culled += culled;
+            partDistance_.assign(o.batch->parts.size(), 0.f);
+            for (size_t k = 0; k < o.batch->parts.size() && nearFirst_; k++)
+                if (partVisible_[k])
+                    partDistance_[k] = distanceToBox(eye, o.batch->partMin[k], o.batch->partMax[k]);
             for (size_t sm = 0; sm < mats.size(); sm++) {
                 Material* m = mats[sm].get();
                 if (!m || !m->shader()) continue;
                 Shader* shader = litVariant(*m->shader(), *m, o.receiveShadows);
-                forEachRun(o.batch->spans[sm], partVisible_, [&](uint32_t first, uint32_t count) {
-                    out.push_back({shader, m, o.mesh, uint32_t(sm), i, first, count});
-                });
+                forEachRun(o.batch->spans[sm], partVisible_, partDistance_.data(),
+                           [&](uint32_t first, uint32_t count, float nearest) {
+                               out.push_back({shader, m, o.mesh, uint32_t(sm), i, first, count,
+                                              nearFirst_ ? distanceBand(nearest) : 0u});
+                           });
             }
             continue;
         }
+        uint32_t band = nearFirst_ ? distanceBand(distanceToBox(eye, o.boxMin, o.boxMax)) : 0u;
         for (size_t sm = 0; sm < o.mesh->submeshes.size(); sm++) {
             Material* m = mats[std::min(sm, mats.size() - 1)].get();
             if (!m || !m->shader() || o.mesh->submeshes[sm].empty()) continue;
-            out.push_back({litVariant(*m->shader(), *m, o.receiveShadows), m, o.mesh, uint32_t(sm), i});
+            out.push_back(
+                {litVariant(*m->shader(), *m, o.receiveShadows), m, o.mesh, uint32_t(sm), i, 0, 0, band});
         }
     }
-    std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.shader != b.shader) return a.shader < b.shader;
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.object != b.object) return a.object < b.object;
-        if (a.submesh != b.submesh) return a.submesh < b.submesh;
-        return a.first < b.first;
-    });
+    std::sort(out.begin(), out.end(), drawsBefore);
+}
+
+// The draw order: band of distance, then shader and material by when they were made (never
+// by address, which differs from run to run, and with it which of two surfaces in one plane
+// wins), then the frame's object order and the place in its mesh. The same frame is drawn in
+// the same order on every run.
+bool RenderSystem::drawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.band != b.band) return a.band < b.band;
+    if (a.shader != b.shader) return a.shader->madeOrder() < b.shader->madeOrder();
+    if (a.material != b.material) return a.material->madeOrder() < b.material->madeOrder();
+    if (a.object != b.object) return a.object < b.object;
+    if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    return a.first < b.first;
 }
 
 // Depth-only drawing at the nearest depth: what is laid down this way hides everything the
@@ -719,6 +753,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     if (!cameraFeedsEffects_) layScreenOccluders(vp);
     Material* bound = nullptr;
     bool usable = false;
+    shading_.begin(Shaded::Scenery);
     for (const DrawItem& d : drawItems_) {
         if (d.material != bound) {
             bound = d.material;
@@ -733,11 +768,13 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         stats_.drawCalls++;
         stats_.triangles += d.triangles();
     }
+    shading_.end();
     // The ground after the scenery (what stands on it hides it) and tile by tile: only the
     // tiles in view, nearest first, the far ones without the close-up grain (it fades out by
     // kGrainReach, so beyond that the variant gives the same colour).
     constexpr float kGrainReach = 40.5f;
     Frustum frustum(viewProj_);
+    shading_.begin(Shaded::Ground);
     for (auto* t : frameTerrains_) {
         if (!camera.seesLayer(t->gameObject().layer())) continue;
         Material* m = t->drawMaterial();
@@ -766,11 +803,15 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         }
     }
 
+    shading_.end();
+
     if (camera.clearFlags == CameraClearFlags::Skybox) {
         // At the far plane, behind everything: only pixels the scene left uncovered are shaded.
+        shading_.begin(Shaded::Sky);
         glDepthRange(1.0, 1.0);
         drawSky(camera);
         glDepthRange(0.0, 1.0);
+        shading_.end();
     }
 
     // Particles last: blended, depth-tested but not written.
@@ -778,6 +819,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    shading_.begin(Shaded::Particles);
     for (auto* p : frameParticles_) {
         if (p->particleCount() == 0 || !camera.seesLayer(p->gameObject().layer())) continue;
         verts.clear();
@@ -808,6 +850,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         stats_.drawCalls++;
         stats_.triangles += long(quads * 2);
     }
+    shading_.end();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
@@ -896,6 +939,7 @@ void RenderSystem::render() {
         renderCamera(*cameras[i], target, size);
     }
     overlayCameras_.clear();
+    if (shading_.enabled()) stats_.shaded = shading_.collect();
 
     if (!direct) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());

@@ -4,6 +4,7 @@
 // textures), then the scene target scaled onto the screen. At full resolution with no image
 // effect the cameras draw straight into the screen instead. The widgets draw after this
 // (their System has a higher order) into the default framebuffer.
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/render/cloud_lattice.h"
 #include "engine/render/material.h"
+#include "engine/render/shading_count.h"
 #include "engine/render/shadow_fit.h"
 #include "engine/render/static_batch.h"
 #include "engine/render/texture.h"
@@ -50,8 +52,16 @@ public:
         int maskDrawCalls = 0;  // depth-only draws of overlaying cameras' meshes
         int shadowCulled = 0;   // casters in the light's box whose shadow no camera can show
         long triangles = 0;
+        // Fragments the camera passes shaded, by kind (Shaded), while setCountShading is on.
+        std::array<long, size_t(Shaded::Count)> shaded{};
     };
     const Stats& stats() const { return stats_; }
+    // Counts the fragments each frame shades, by kind of surface (a measuring run: it waits
+    // for every frame to finish).
+    void setCountShading(bool on) { shading_.setEnabled(on); }
+    // Opaque draws near to far in coarse bands (on), or by shader and material alone: the
+    // same picture, with less painted over. Off only to weigh the two.
+    void setNearFirst(bool on) { nearFirst_ = on; }
 
     // Where widgets drawn over the view hide it completely (triangles in screen pixels), asked
     // once a frame; the cameras leave those pixels unshaded. Set by the widget module.
@@ -95,7 +105,7 @@ private:
         int shadowSubmesh;
         const StaticBatches::Batch* batch;  // a merged cell (culled part by part), or null
     };
-    // One submesh to draw, sorted by shader, material and mesh so state changes are few.
+    // One submesh to draw, sorted near to far in coarse bands, then by shader and material.
     struct DrawItem {
         Shader* shader;
         Material* material;
@@ -104,6 +114,7 @@ private:
         uint32_t object;  // index into frameObjects_
         // A run of a merged cell's list (indices from `first`); count 0: the whole submesh.
         uint32_t first = 0, count = 0;
+        uint32_t band = 0;  // of distance from the eye (near first), 0 for all with nearFirst off
         void draw() const;
         long triangles() const;
     };
@@ -119,6 +130,7 @@ private:
     int cullParts(const StaticBatches::Batch& batch, Visible visible);
     void collectDraws(Camera& camera, const glm::mat4& viewProj, std::vector<DrawItem>& out,
                       bool countCulled);
+    static bool drawsBefore(const DrawItem& a, const DrawItem& b);
     void findOverlayCameras(const std::vector<Camera*>& cameras, size_t index);
     Shader* beginDepthMask();
     void endDepthMask();
@@ -155,6 +167,9 @@ private:
     Stats stats_;
     // Reused every frame, so the frame loop allocates nothing once they have grown.
     std::vector<FrameObject> frameObjects_;
+    ShadingCount shading_;
+    std::vector<float> partDistance_;  // its visible parts' distances from the eye
+    bool nearFirst_ = true;
     std::vector<char> partVisible_;  // the merged cell being culled, part by part
     std::vector<DrawItem> drawItems_, overlayItems_;
     std::vector<Camera*> cameras_;         // this frame's, in drawing order

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/made_order.h"
+
 namespace engine {
 
 enum class ShaderPropertyType { Float, Vector, Texture };
@@ -61,6 +63,8 @@ public:
     std::array<Shader*, 128> renderVariants{};
     int renderSwitches = -1;
     const std::string& buildError() const { return error_; }
+    // When this shader (or variant) was made: the draw order's key.
+    uint64_t madeOrder() const { return madeOrder_.value(); }
 
     Shader(std::string name, std::string source);
 
@@ -74,6 +78,7 @@ private:
     std::map<std::string, int> uniforms_;
     EngineUniforms engine_;
     bool engineLooked_ = false;
+    MadeOrder madeOrder_;
 };
 
 // A valid shader name: folders and file stems of letters, digits, '_', '-', '.', ' ';
