@@ -6,28 +6,21 @@ uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform vec3 u_fogParams;
 uniform vec3 u_fogColor;
-uniform sampler2D u_shadowMap;
+uniform sampler2DShadow u_shadowMap;  // compares in the sampler (see shadowLight)
 uniform vec2 u_shadowParams;
 uniform float u_receiveShadows;
 
 // Percentage-closer filtering with bilinear weights: the four depth texels round the point
 // are compared and blended by how close the point lies to each, so the shadow's edge runs
-// smoothly between texels instead of stepping along them (as many taps as a plain 2x2 box).
+// smoothly between texels instead of stepping along them. The shadow map compares and blends
+// in the sampler itself (linear filtering of a depth texture with a "lequal" compare), one
+// lookup where four did the same sums by hand.
 float shadowLight(vec4 shadowPos, float ndl) {
     if (u_shadowParams.x <= 0.0 || u_receiveShadows < 0.5) return 1.0;
     vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
-    float t = u_shadowParams.y;
-    vec2 g = p.xy / t - 0.5;
-    vec2 f = fract(g);
-    vec2 base = (floor(g) + 0.5) * t;
-    float z = p.z - bias;
-    float a = step(z, texture(u_shadowMap, base).r);
-    float b = step(z, texture(u_shadowMap, base + vec2(t, 0.0)).r);
-    float c = step(z, texture(u_shadowMap, base + vec2(0.0, t)).r);
-    float d = step(z, texture(u_shadowMap, base + vec2(t, t)).r);
-    float lit = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    float lit = texture(u_shadowMap, vec3(p.xy, p.z - bias));
     return 1.0 - u_shadowParams.x * (1.0 - lit);
 }
 

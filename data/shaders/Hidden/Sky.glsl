@@ -3,9 +3,22 @@
 // 1 overcast) lit from the sun's side, and the horizon washed into the fog colour when fog is
 // on so the distance melts in. Everything follows the sun: a low sun gives a golden haze and
 // pink-lit clouds; below the horizon the clouds go dark grey against the night.
-in vec2 uv;
 uniform mat4 u_invViewProj;
 uniform vec3 u_cameraPos;
+// The ray from the eye through the pixel to the far plane. The far plane's points are an
+// affine function of the screen position (their w is the same everywhere on it), so the ray
+// is worked out at the quad's corners and interpolated, not unprojected for every pixel.
+#ifdef VERTEX
+layout(location = 0) in vec2 a_position;
+out vec3 v_ray;
+void main() {
+    vec4 far = u_invViewProj * vec4(a_position, 1.0, 1.0);
+    v_ray = far.xyz / far.w - u_cameraPos;
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec3 v_ray;
 uniform vec3 u_skyTop;
 uniform vec3 u_skyHorizon;
 uniform vec3 u_skyGround;
@@ -47,8 +60,7 @@ float fbm(vec2 p) {
 }
 
 void main() {
-    vec4 far = u_invViewProj * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    vec3 dir = normalize(v_ray);
     float y = dir.y;
     vec3 sunDir = u_toSun;  // a unit vector
     float sunUp = sunDir.y;
@@ -61,7 +73,11 @@ void main() {
     vec3 c = y >= 0.0 ? mix(horizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.55))
                       : mix(horizon, u_skyGround, clamp(-y * 6.0, 0.0, 1.0));
     c += horizon * 0.18 * (1.0 - smoothstep(0.0, 0.12, abs(y))) * day;
-    float angle = acos(clamp(cosSun, -1.0, 1.0));
+    // The angle to the sun from its cosine by the series of acos about 1 (its first two terms):
+    // exact to far below a level inside the disc, and growing with the angle beyond it, where
+    // the disc is 0 either way. Cheaper than acos itself.
+    float k = max(1.0 - cosSun, 0.0);
+    float angle = sqrt(2.0 * k) * (1.0 + k * (1.0 / 12.0));
     float disc = (1.0 - smoothstep(u_sunSizeFog.x * 0.85, u_sunSizeFog.x, angle)) * step(-0.02, sunUp);
     // The halo's and the clouds' glow round the sun: powers of the cosine by squaring, cheaper
     // than pow's logarithm and exponential and the same to far below a level.
@@ -88,3 +104,4 @@ void main() {
     if (u_sunSizeFog.y > 0.5) c = mix(c, u_fogColor, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
     fragColor = vec4(c, 1.0);
 }
+#endif

@@ -157,9 +157,9 @@ void Shader::releaseAll() {
 }
 
 std::string Shader::stageSource(const std::string& body, bool vertex, bool es, bool fullScreen) {
-    std::string out =
-        es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-           : "#version 330 core\n";
+    std::string out = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+                           "sampler2D;\nprecision highp sampler2DShadow;\n"
+                         : "#version 330 core\n";
     out += vertex ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
     if (vertex && fullScreen) return out + kScreenVertex;
     out += "#line 1\n";
