@@ -18,12 +18,15 @@
 //   LONGSHOT_COUNT_SHADED=1 build/bench_mission_frame   fragments shaded per screen pixel (by
 //       kind: scenery, ground, sky, particles), counted with occlusion queries; each frame waits
 //       for the last, so time such a run apart from the others
+//   LONGSHOT_DRAW_BATCHES=ab build/bench_mission_frame  both, in turns two frames at a time
+//                                                  (batched_* and whole_* counters)
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +58,7 @@ double cpuSeconds(clockid_t clock) {
 }
 
 std::unique_ptr<Display> theDisplay;
+bool alternateBatches = false;  // LONGSHOT_DRAW_BATCHES=ab
 
 Display* offscreen(std::string& error) {
     static std::string why;
@@ -68,6 +72,10 @@ Display* offscreen(std::string& error) {
         theDisplay = render::createDisplay(o, why);
         if (const char* b = getenv("LONGSHOT_DRAW_BATCHES"); b && std::string(b) == "0")
             render::setBatchesDraws(false);
+        // Batched and whole passes taken in turns, frame by frame, in one run: the machine's
+        // speed, which wanders by tens of percent between runs, is then the same for both.
+        if (const char* b = getenv("LONGSHOT_DRAW_BATCHES"); b && std::string(b) == "ab")
+            alternateBatches = render::batchesDraws();
     }
     error = why;
     return theDisplay.get();
@@ -136,13 +144,28 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     double cpu = 0;
     long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0, binds = 0;
     std::array<long, size_t(render::Shaded::Count)> shaded{};
+    // With batches taken in turns: wall and all-thread time of the frames each way.
+    double turnWall[2] = {0, 0}, turnAll[2] = {0, 0}, turnMain[2] = {0, 0};
+    long turnFrames[2] = {0, 0}, frameIndex = 0;
     auto wallStart = std::chrono::steady_clock::now();
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
+        // Two frames each way in turn, so neither always follows the other.
+        int way = alternateBatches ? int((frameIndex++ / 2) % 2) : 0;
+        if (alternateBatches) render::setBatchesDraws(way == 0);
+        auto w0 = std::chrono::steady_clock::now();
+        double a0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         World::get().frame(1.0 / 60);
         if (display) display->present();  // glFinish: the frame is really drawn
-        cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0;
+        double main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0;
+        cpu += main;
+        if (alternateBatches) {
+            turnWall[way] += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+            turnAll[way] += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - a0;
+            turnMain[way] += main;
+            turnFrames[way]++;
+        }
         const auto& s = render::RenderSystem::get().stats();
         draws += s.drawCalls;
         shadowDraws += s.shadowDrawCalls;
@@ -175,6 +198,16 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
             for (size_t k = 0; k < shaded.size(); k++) state.counters[names[k]] = double(shaded[k]) / pixels;
             state.counters["shaded_px"] = double(total) / pixels;
         }
+    }
+    if (alternateBatches) {
+        const char* names[2] = {"batched", "whole"};
+        for (int way : {0, 1}) {
+            double k = 1e3 / double(std::max(turnFrames[way], 1L));
+            state.counters[std::string(names[way]) + "_wall_ms"] = turnWall[way] * k;
+            state.counters[std::string(names[way]) + "_all_ms"] = turnAll[way] * k;
+            state.counters[std::string(names[way]) + "_main_ms"] = turnMain[way] * k;
+        }
+        render::setBatchesDraws(true);
     }
     World::get().reset();
 }
