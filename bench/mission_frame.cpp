@@ -16,10 +16,12 @@
 //   LONGSHOT_DRAW_BATCHES=0 build/bench_mission_frame   a pass handed to the driver whole
 //   LONGSHOT_NEAR_FIRST=0 build/bench_mission_frame     opaque draws by shader and material alone
 //   LONGSHOT_COUNT_SHADED=1 build/bench_mission_frame   fragments shaded per screen pixel (by
-//       kind: scenery, ground, sky, particles), counted with occlusion queries; each frame waits
-//       for the last, so time such a run apart from the others
+//       kind: scenery, ground, sky, particles, and by the first two camera passes), counted with
+//       occlusion queries; each frame waits for the last, so time such a run apart from the others
 //   LONGSHOT_DRAW_BATCHES=ab build/bench_mission_frame  both, in turns two frames at a time
 //                                                  (batched_* and whole_* counters)
+//   LONGSHOT_NEAR_FIRST=ab build/bench_mission_frame    near first and by material alone in turns
+//                                                  (near_first_* and by_material_* counters)
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -58,7 +60,8 @@ double cpuSeconds(clockid_t clock) {
 }
 
 std::unique_ptr<Display> theDisplay;
-bool alternateBatches = false;  // LONGSHOT_DRAW_BATCHES=ab
+bool alternateBatches = false;    // LONGSHOT_DRAW_BATCHES=ab
+bool alternateNearFirst = false;  // LONGSHOT_NEAR_FIRST=ab
 
 Display* offscreen(std::string& error) {
     static std::string why;
@@ -95,6 +98,8 @@ void setUpOnce() {
         render::StaticBatches::get().setEnabled(false);
     if (const char* near = getenv("LONGSHOT_NEAR_FIRST"); near && std::string(near) == "0")
         render::RenderSystem::get().setNearFirst(false);
+    if (const char* near = getenv("LONGSHOT_NEAR_FIRST"); near && std::string(near) == "ab")
+        alternateNearFirst = true;
     if (const char* count = getenv("LONGSHOT_COUNT_SHADED"); count && std::string(count) == "1")
         render::RenderSystem::get().setCountShading(true);
 }
@@ -144,6 +149,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     double cpu = 0;
     long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0, binds = 0;
     std::array<long, size_t(render::Shaded::Count)> shaded{};
+    std::array<long, 2> shadedByPass{};  // the world's camera, the rifle's (or whatever draws next)
     // With batches taken in turns: wall and all-thread time of the frames each way.
     double turnWall[2] = {0, 0}, turnAll[2] = {0, 0}, turnMain[2] = {0, 0};
     long turnFrames[2] = {0, 0}, frameIndex = 0;
@@ -151,8 +157,10 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         // Two frames each way in turn, so neither always follows the other.
-        int way = alternateBatches ? int((frameIndex++ / 2) % 2) : 0;
+        bool turns = alternateBatches || alternateNearFirst;
+        int way = turns ? int((frameIndex++ / 2) % 2) : 0;
         if (alternateBatches) render::setBatchesDraws(way == 0);
+        if (alternateNearFirst) render::RenderSystem::get().setNearFirst(way == 0);
         auto w0 = std::chrono::steady_clock::now();
         double a0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -160,7 +168,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         if (display) display->present();  // glFinish: the frame is really drawn
         double main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0;
         cpu += main;
-        if (alternateBatches) {
+        if (turns) {
             turnWall[way] += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
             turnAll[way] += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - a0;
             turnMain[way] += main;
@@ -174,6 +182,8 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         culled += s.culled;
         binds += s.materialBinds;
         for (size_t k = 0; k < shaded.size(); k++) shaded[k] += s.shaded[k];
+        const auto& passes = render::RenderSystem::get().shadedByPass();
+        for (size_t k = 0; k < passes.size() && k < shadedByPass.size(); k++) shadedByPass[k] += passes[k];
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     double all = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
@@ -197,17 +207,22 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
             const char* names[] = {"shaded_scenery", "shaded_ground", "shaded_sky", "shaded_particles"};
             for (size_t k = 0; k < shaded.size(); k++) state.counters[names[k]] = double(shaded[k]) / pixels;
             state.counters["shaded_px"] = double(total) / pixels;
+            state.counters["shaded_pass0"] = double(shadedByPass[0]) / pixels;
+            state.counters["shaded_pass1"] = double(shadedByPass[1]) / pixels;
         }
     }
-    if (alternateBatches) {
-        const char* names[2] = {"batched", "whole"};
+    if (alternateBatches || alternateNearFirst) {
+        const char* batchNames[2] = {"batched", "whole"};
+        const char* orderNames[2] = {"near_first", "by_material"};
+        const char** names = alternateBatches ? batchNames : orderNames;
         for (int way : {0, 1}) {
             double k = 1e3 / double(std::max(turnFrames[way], 1L));
             state.counters[std::string(names[way]) + "_wall_ms"] = turnWall[way] * k;
             state.counters[std::string(names[way]) + "_all_ms"] = turnAll[way] * k;
             state.counters[std::string(names[way]) + "_main_ms"] = turnMain[way] * k;
         }
-        render::setBatchesDraws(true);
+        if (alternateBatches) render::setBatchesDraws(true);
+        if (alternateNearFirst) render::RenderSystem::get().setNearFirst(true);
     }
     World::get().reset();
 }

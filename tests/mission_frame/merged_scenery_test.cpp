@@ -1,6 +1,7 @@
 // A mission frame is the same picture with its static scenery merged as drawn part by part:
 // each mission is loaded and played a little, then the very same frame is drawn twice, once
-// with merging off and once with it on, on the real renderer offscreen; again scope up.
+// with merging off and once with it on, on the real renderer offscreen; again scope up. The
+// same frame drawn in another order (by shader and material alone) is the same too.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -48,6 +49,7 @@ protected:
     }
     void TearDown() override {
         StaticBatches::get().setEnabled(true);
+        RenderSystem::get().setNearFirst(true);
         World::get().reset();
         Prefs::close();
         if (!dir.empty()) std::filesystem::remove_all(dir);
@@ -93,6 +95,16 @@ TEST_P(MergedScenery, AMissionFrameIsTheSamePicture) {
         for (GameObject* g : GameObject::findGameObjectsWithTag("Enemy"))
             for (auto* r : g->getComponentsInChildren<MeshRenderer>())
                 EXPECT_FALSE(r->staticBatched()) << r->gameObject().path();
+
+        // Drawn by shader and material alone: the depth test decides each pixel the same way,
+        // so the same picture to the byte (surfaces in one plane would show here, as pixels
+        // that change with the order).
+        RenderSystem::get().setNearFirst(false);
+        auto byMaterial = draw();
+        RenderSystem::get().setNearFirst(true);
+        int orderWorst = 0;
+        int reordered = rendertest::pixelsApart(byMaterial, merged, 0, &orderWorst);
+        EXPECT_EQ(reordered, 0) << "pixels apart of " << kWidth * kHeight << "; worst " << orderWorst;
 
         int worst = 0;
         int differ = rendertest::pixelsApart(apart, merged, 24, &worst);

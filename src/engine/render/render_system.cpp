@@ -205,11 +205,12 @@ void forEachRun(const std::vector<StaticBatches::Batch::Span>& spans, const std:
     forEachRun(spans, visible, nullptr, [&](uint32_t first, uint32_t count, float) { emit(first, count); });
 }
 
-// Coarse bands of distance from the eye, each twice as deep as the one before from 4 m on.
-// Near surfaces are drawn first so that what they hide fails the depth test and is never
-// shaded; within a band draws still group by shader and material.
+// Coarse bands of distance from the eye, each twice as deep as the one before (from 1/16 m:
+// the rifle in hand spans a few of them). Near surfaces are drawn first so that what they hide
+// fails the depth test and is never shaded; within a band draws still group by shader and
+// material.
 uint32_t distanceBand(float d) {
-    return d < 4.f ? 0u : uint32_t(std::ilogb(d * 0.25f)) + 1u;
+    return d < 0.0625f ? 0u : uint32_t(std::ilogb(d * 16.f)) + 1u;
 }
 }  // namespace
 
@@ -748,6 +749,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glDisable(GL_BLEND);
 
     passStamp_++;
+    shading_.nextPass();
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : Texture2D::white()->glTexture());
     glActiveTexture(GL_TEXTURE0);

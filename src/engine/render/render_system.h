@@ -59,6 +59,8 @@ public:
     // Counts the fragments each frame shades, by kind of surface (a measuring run: it waits
     // for every frame to finish).
     void setCountShading(bool on) { shading_.setEnabled(on); }
+    // The same counts by camera pass, in drawing order (all kinds together).
+    const std::vector<long>& shadedByPass() const { return shading_.passes(); }
     // Opaque draws near to far in coarse bands (on), or by shader and material alone: the
     // same picture, with less painted over. Off only to weigh the two.
     void setNearFirst(bool on) { nearFirst_ = on; }

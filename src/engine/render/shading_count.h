@@ -16,11 +16,15 @@ class ShadingCount {
 public:
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
+    // A camera pass starts: what follows counts towards it.
+    void nextPass() { pass_++; }
     // Counts what is drawn between the two as that kind (one at a time).
     void begin(Shaded kind);
     void end();
     // The counts of this frame's queries, summed by kind; the queries are used again next frame.
     std::array<long, size_t(Shaded::Count)> collect();
+    // The last collected frame's counts by camera pass, in drawing order.
+    const std::vector<long>& passes() const { return passes_; }
     // Drops the queries (deleted while the context is still there).
     void releaseGl(bool contextAlive);
 
@@ -29,7 +33,10 @@ private:
     bool open_ = false;
     std::vector<unsigned> queries_;
     std::vector<Shaded> kinds_;
+    std::vector<int> passOf_;
+    std::vector<long> passes_;
     size_t used_ = 0;
+    int pass_ = -1;
 };
 
 }  // namespace engine::render
