@@ -22,6 +22,14 @@
 //                                                  (batched_* and whole_* counters)
 //   LONGSHOT_NEAR_FIRST=ab build/bench_mission_frame    near first and by material alone in turns
 //                                                  (near_first_* and by_material_* counters)
+//   LONGSHOT_SHADERS_B=DIR build/bench_mission_frame   the world's shaders against those in DIR
+//
+// With LONGSHOT_SHADERS_B (a folder laid out as data/shaders, e.g. a copy from before a change)
+// the world's shaders (Standard, Terrain, the sky) take turns, two frames at a time, with those
+// of DIR, so both are timed on the same machine at the same moment: shaders_a_* and shaders_b_*
+// counters (all_ms, wall_ms, main_ms), and `b_vs_a`, B's processor time against A's in percent.
+// Whole runs spread 10-20 % on a shared machine; the same shaders on both sides come out within
+// 0.1 %, so a change of a percent or two in the shaders' cost shows.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -30,6 +38,10 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,9 +55,12 @@
 #include "engine/data/scene_loader.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/draw_batches.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_display.h"
 #include "engine/render/static_batch.h"
+#include "engine/render/terrain.h"
 #include "mission/game_manager.h"
 #include "weapons/gun.h"
 
@@ -129,6 +144,53 @@ bool openMission(const std::string& scene, bool scoped, bool motionBlur, Display
     return true;
 }
 
+// The world's materials with their own shaders and those of LONGSHOT_SHADERS_B's folder.
+class ShaderSwap {
+public:
+    explicit ShaderSwap(const std::string& dir) : dir_(dir) {
+        std::vector<Material*> materials;
+        for (auto* r : findObjectsOfType<MeshRenderer>())
+            for (const auto& m : r->sharedMaterials())
+                if (m) materials.push_back(m.get());
+        for (auto* t : findObjectsOfType<Terrain>()) materials.push_back(t->drawMaterial());
+        materials.push_back(render::RenderSystem::get().skyMaterial().get());
+        for (Material* m : materials) {
+            if (!m->shader() || !std::count(std::begin(kNames), std::end(kNames), m->shader()->name()))
+                continue;
+            swaps_.emplace(m, std::make_pair(m->shader(), other(m->shader()->name())));
+        }
+    }
+    ~ShaderSwap() { use(false); }
+    void use(bool b) {
+        for (auto& [m, pair] : swaps_)
+            if (pair.second) m->setShader(b ? pair.second : pair.first);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"Standard", "Terrain", "Hidden/Sky"};
+    std::string read(const std::string& file) {
+        std::ifstream f(dir_ + "/" + file);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string src = ss.str(), out;
+        static const std::regex include(R"re(#include\s+"([^"]+)")re");
+        std::smatch m;
+        while (std::regex_search(src, m, include)) {
+            out += m.prefix().str() + read(m[1].str());
+            src = m.suffix().str();
+        }
+        return out + src;
+    }
+    std::shared_ptr<Shader> other(const std::string& name) {
+        auto& s = others_[name];
+        if (!s) s = Shader::addSource("Compare/" + name, read(name + ".glsl"));
+        return s;
+    }
+    std::string dir_;
+    std::map<std::string, std::shared_ptr<Shader>> others_;
+    std::map<Material*, std::pair<std::shared_ptr<Shader>, std::shared_ptr<Shader>>> swaps_;
+};
+
 void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, bool scoped,
                   bool motionBlur) {
     setUpOnce();
@@ -146,6 +208,16 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         state.SkipWithError(("cannot load " + scene + ": " + error).c_str());
         return;
     }
+    std::unique_ptr<ShaderSwap> swap;
+    if (const char* b = getenv("LONGSHOT_SHADERS_B"); b && *b && display) {
+        swap = std::make_unique<ShaderSwap>(b);
+        // A frame with each first, so neither side's timed frames build programs.
+        for (bool side : {true, false}) {
+            swap->use(side);
+            World::get().frame(1.0 / 60);
+            display->present();
+        }
+    }
     double cpu = 0;
     long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0, binds = 0;
     std::array<long, size_t(render::Shaded::Count)> shaded{};
@@ -157,8 +229,9 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         // Two frames each way in turn, so neither always follows the other.
-        bool turns = alternateBatches || alternateNearFirst;
+        bool turns = alternateBatches || alternateNearFirst || swap;
         int way = turns ? int((frameIndex++ / 2) % 2) : 0;
+        if (swap) swap->use(way == 1);
         if (alternateBatches) render::setBatchesDraws(way == 0);
         if (alternateNearFirst) render::RenderSystem::get().setNearFirst(way == 0);
         auto w0 = std::chrono::steady_clock::now();
@@ -211,19 +284,25 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
             state.counters["shaded_pass1"] = double(shadedByPass[1]) / pixels;
         }
     }
-    if (alternateBatches || alternateNearFirst) {
+    if (alternateBatches || alternateNearFirst || swap) {
         const char* batchNames[2] = {"batched", "whole"};
         const char* orderNames[2] = {"near_first", "by_material"};
-        const char** names = alternateBatches ? batchNames : orderNames;
+        const char* shaderNames[2] = {"shaders_a", "shaders_b"};
+        const char** names = alternateBatches ? batchNames : alternateNearFirst ? orderNames : shaderNames;
         for (int way : {0, 1}) {
             double k = 1e3 / double(std::max(turnFrames[way], 1L));
             state.counters[std::string(names[way]) + "_wall_ms"] = turnWall[way] * k;
             state.counters[std::string(names[way]) + "_all_ms"] = turnAll[way] * k;
             state.counters[std::string(names[way]) + "_main_ms"] = turnMain[way] * k;
         }
+        if (swap && turnAll[0] > 0)
+            state.counters["b_vs_a"] =
+                (turnAll[1] / std::max(turnFrames[1], 1L) / (turnAll[0] / std::max(turnFrames[0], 1L)) - 1) *
+                100;
         if (alternateBatches) render::setBatchesDraws(true);
         if (alternateNearFirst) render::RenderSystem::get().setNearFirst(true);
     }
+    swap.reset();  // puts the game's own shaders back before the scene goes
     World::get().reset();
 }
 
