@@ -58,9 +58,11 @@ void main() {
     }
 #endif
     // Rock on steep slopes, with strata.
+#ifndef NO_ROCK  // the variant for tiles nowhere steep enough for rock
     float rock = smoothstep(0.32, 0.4, slope + (nz - 0.5) * 0.1);
     vec3 rockC = _RockColor.rgb * (0.75 + 0.45 * nz) * (0.9 + 0.1 * sin(v_world.y * 3.0 + nz * 4.0));
     c = mix(c, rockC, rock);
+#endif
     // Snow settles on the flats and thins out on steep rock; above the snow line it lies
     // whatever the cover.
     float snowCover = max(_Layers.y, smoothstep(_Layers.z, _Layers.z + 0.08, h + (nz - 0.5) * 0.06));

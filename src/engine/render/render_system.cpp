@@ -464,11 +464,12 @@ void RenderSystem::drawSky(Camera& camera) {
 
 // The variant of a lit shader that leaves out what this draw cannot show, so no pixel pays
 // for it (the software rasteriser runs both sides of a branch): the shadow lookups where no
-// shadow falls, the terrain's sand and snow where the ground has none, and its close-up
-// grain on tiles beyond its reach. Each variant gives
-// the very colours the full shader gives for that draw.
-Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool receiveShadows,
-                                 bool closeUp) {
+// shadow falls, the terrain's sand and snow where the ground has none, its close-up grain on
+// tiles beyond its reach and its rock on ground nowhere steep enough (`steepest`: the draw's
+// steepest slope, 1 - the normal's least upward part). Each variant gives the very colours the
+// full shader gives for that draw.
+Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool receiveShadows, bool closeUp,
+                                 float steepest) {
     enum {
         kNoShadows = 1,
         kNoSand = 2,
@@ -477,11 +478,12 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         kNoDetail = 16,
         kNoMeshDetail = 32,
         kNoWorldDetail = 64,
-        kSwitches = 7
+        kNoRock = 128,
+        kSwitches = 8
     };
-    static const char* const kNames[kSwitches] = {"NO_SHADOWS",     "NO_SAND",   "NO_SNOW",
-                                                  "NO_NEAR_GRAIN",  "NO_DETAIL", "NO_MESH_DETAIL",
-                                                  "NO_WORLD_DETAIL"};
+    static const char* const kNames[kSwitches] = {"NO_SHADOWS",      "NO_SAND",   "NO_SNOW",
+                                                  "NO_NEAR_GRAIN",   "NO_DETAIL", "NO_MESH_DETAIL",
+                                                  "NO_WORLD_DETAIL", "NO_ROCK"};
     static_assert((1u << kSwitches) <= std::tuple_size_v<decltype(shader.renderVariants)>);
     if (shader.renderSwitches < 0) {
         shader.renderSwitches = 0;
@@ -500,6 +502,9 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         if (layers.x <= 0.f) bits |= kNoSand;
         if (layers.y <= 0.f && layers.z >= 1.04f) bits |= kNoSnow;
     }
+    // Rock starts at a slope of 0.32, which the noise shifts by 0.05 at most: below 0.27 (less
+    // a margin for the interpolation's rounding) none shows.
+    if (steepest < 0.269f) bits |= kNoRock;
     if (shader.renderSwitches & kNoDetail) {
         // _Detail: x the size of one repeat (0: no detail), w 1 for the mesh's uv, else the world.
         glm::vec4 detail = material.getVector("_Detail");
@@ -787,6 +792,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         Mesh* mesh = t->mesh();
         glm::vec3 origin = t->transform().position();
         const auto& boxes = t->tileBounds();
+        const auto& slopes = t->tileSlopes();
         terrainTiles_.clear();
         for (size_t k = 0; k < boxes.size() && k < mesh->submeshes.size(); k++) {
             glm::vec3 lo = boxes[k].first + origin, hi = boxes[k].second + origin;
@@ -796,7 +802,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
         std::sort(terrainTiles_.begin(), terrainTiles_.end());
         Shader* bound = nullptr;
         for (const auto& [distance, k] : terrainTiles_) {
-            Shader* shader = litVariant(*m->shader(), *m, true, distance < kGrainReach);
+            Shader* shader = litVariant(*m->shader(), *m, true, distance < kGrainReach, slopes[k]);
             if (shader != bound) {
                 bound = m->bind(*shader) ? shader : nullptr;
                 if (!bound) break;

@@ -126,7 +126,8 @@ private:
     void renderShadows();
     void renderCamera(Camera& camera, unsigned targetFramebuffer, glm::ivec2 targetSize);
     static bool screenHasDepth();
-    Shader* litVariant(Shader& shader, const Material& material, bool receiveShadows, bool closeUp = true);
+    Shader* litVariant(Shader& shader, const Material& material, bool receiveShadows, bool closeUp = true,
+                       float steepest = 1.f);
     // Which parts of a merged cell pass `visible` (into partVisible_), and the culled count.
     template <class Visible>
     int cullParts(const StaticBatches::Batch& batch, Visible visible);

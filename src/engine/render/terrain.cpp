@@ -64,6 +64,7 @@ Mesh* Terrain::mesh() {
     int tiles = (n - 1 + kTileCells - 1) / kTileCells;
     mesh_->submeshes.assign(size_t(tiles) * tiles, {});
     tileBounds_.assign(size_t(tiles) * tiles, {glm::vec3(1e30f), glm::vec3(-1e30f)});
+    tileSlopes_.assign(size_t(tiles) * tiles, 0.f);
     for (int z = 0; z + 1 < n; z++)
         for (int x = 0; x + 1 < n; x++) {
             size_t tile = size_t(z / kTileCells) * tiles + size_t(x / kTileCells);
@@ -72,6 +73,7 @@ Mesh* Terrain::mesh() {
             for (uint32_t i : {i00, i10, i01, i11}) {
                 tileBounds_[tile].first = glm::min(tileBounds_[tile].first, mesh_->positions[i]);
                 tileBounds_[tile].second = glm::max(tileBounds_[tile].second, mesh_->positions[i]);
+                tileSlopes_[tile] = std::max(tileSlopes_[tile], 1.f - mesh_->normals[i].y);
             }
         }
     mesh_->finish();

@@ -46,6 +46,12 @@ public:
         mesh();
         return tileBounds_;
     }
+    // Each tile's steepest slope (1 - the least upward part of its vertices' normals): no
+    // pixel of the tile is steeper, whatever the interpolation between them.
+    const std::vector<float>& tileSlopes() {
+        mesh();
+        return tileSlopes_;
+    }
     Material* drawMaterial();
     void awake() override;
     static void describe(Describe<Terrain>& d);
@@ -54,6 +60,7 @@ private:
     HeightField field_;
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::pair<glm::vec3, glm::vec3>> tileBounds_;
+    std::vector<float> tileSlopes_;
     bool dirty_ = true;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/warmup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
@@ -320,16 +321,25 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
             if (!m || !m->shader() || !mesh) return;
             size_t tile = 0;
             while (tile < mesh->submeshes.size() && mesh->submeshes[tile].empty()) tile++;
+            // The gentlest and the steepest tile stand for every tile's variant with or without rock.
+            const auto& slopes = t->tileSlopes();
+            auto [gentlest, steepest] = std::minmax_element(slopes.begin(), slopes.end());
             for (bool shadowed : {true, false})
                 for (bool closeUp : {true, false}) {
                     if (shadowed && !sunShadows) continue;
-                    shadowsOn_ = shadowed;
-                    Shader* v = litVariant(*m->shader(), *m, true, closeUp);
-                    shadowsOn_ = false;
-                    if (!m->bind(*v)) return;
-                    setPassUniforms(*v);
-                    collapse(*v);
-                    warmTargets([&] { mesh->draw(tile); });
+                    Shader* drawn = nullptr;
+                    for (auto slope : {gentlest, steepest}) {
+                        shadowsOn_ = shadowed;
+                        Shader* v =
+                            litVariant(*m->shader(), *m, true, closeUp, slope != slopes.end() ? *slope : 1.f);
+                        shadowsOn_ = false;
+                        if (v == drawn) continue;
+                        drawn = v;
+                        if (!m->bind(*v)) return;
+                        setPassUniforms(*v);
+                        collapse(*v);
+                        warmTargets([&] { mesh->draw(tile); });
+                    }
                 }
             break;
         }

@@ -1,9 +1,11 @@
 // The renderer draws lit surfaces with variants that leave out what a draw cannot show (no
-// shadow falls, no sand or snow lies, the ground's close-up grain out of reach). A variant
+// shadow falls, no sand or snow lies, the ground's close-up grain out of reach, no slope
+// steep enough for rock). A variant
 // must give the very picture the full shader gives: the same frame is drawn with copies of
 // the shaders that know no switches, and compared pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "engine/core/game_object.h"
@@ -42,6 +44,20 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
     for (int z = 0; z < 65; z++)
         for (int x = 0; x < 65; x++)
             terrain->heights.push_back(0.15f + 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f));
+    // A bank ahead, one tile rising at a slope of about 0.3: short of rock by itself, but where
+    // the noise tips it the rock shows, so it must be drawn with the rock (the rolling ground,
+    // nowhere near that steep, is drawn without).
+    auto* bankGo = GameObject::create("Bank");
+    bankGo->transform().setPosition({-20, 0, 40});
+    auto* bank = bankGo->addComponent<Terrain>();
+    bank->size = {40, 40, 40};
+    bank->resolution = 17;
+    for (int z = 0; z < 17; z++)
+        for (int x = 0; x < 17; x++) bank->heights.push_back(std::clamp(float(z - 4) * 0.064f, 0.f, 0.5f));
+    const auto& slopes = bank->tileSlopes();
+    ASSERT_EQ(slopes.size(), 1u);
+    EXPECT_GT(slopes[0], 0.28f);
+    EXPECT_LT(slopes[0], 0.32f);
     // Boxes with no surface detail, with one laid on the world, and with one following the
     // mesh's uv (each drawn with the variant that leaves out the other mappings).
     auto pattern = std::make_shared<Texture2D>(16, 16);
@@ -72,6 +88,7 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
 
     auto variants = frame();
     terrain->material = fullCopy("Terrain");
+    bank->material = fullCopy("Terrain");
     auto standard = fullCopy("Standard");
     for (size_t i = 0; i < boxes.size(); i++) {
         boxes[i]->setSharedMaterial(standard->clone());
