@@ -4,7 +4,8 @@
 // finished picture), and headless (logic and physics alone). The store is the one the menu
 // leaves on a first start (motion blur off); one case, `motion_blur`, times the heaviest
 // mission with the player's motion blur switched on. Counters: draw calls (the shadow pass
-// included), triangles, renderers culled, material binds, the main thread's processor time per frame
+// included), triangles, renderers culled, material binds, the share of frames that kept the
+// scenery's shadow map (`shadow_kept`), the main thread's processor time per frame
 // (`main_ms`) and its share of the wall time, and the processor time of every thread of the
 // process per frame (`all_ms`: the rasteriser's threads included, so it shows the work done
 // whatever else the machine is running; the wall time is what a player feels).
@@ -23,6 +24,7 @@
 //   LONGSHOT_NEAR_FIRST=ab build/bench_mission_frame    near first and by material alone in turns
 //                                                  (near_first_* and by_material_* counters)
 //   LONGSHOT_SHADERS_B=DIR build/bench_mission_frame   the world's shaders against those in DIR
+//   LONGSHOT_KEEP_SHADOWS=0 build/bench_mission_frame   the scenery's shadows drawn every frame
 //
 // With LONGSHOT_SHADERS_B (a folder laid out as data/shaders, e.g. a copy from before a change)
 // the world's shaders (Standard, Terrain, the sky) take turns, two frames at a time, with those
@@ -117,6 +119,8 @@ void setUpOnce() {
         alternateNearFirst = true;
     if (const char* count = getenv("LONGSHOT_COUNT_SHADED"); count && std::string(count) == "1")
         render::RenderSystem::get().setCountShading(true);
+    if (const char* kept = getenv("LONGSHOT_KEEP_SHADOWS"); kept && std::string(kept) == "0")
+        render::RenderSystem::get().setSceneryShadowsKept(false);
 }
 
 // Loads the mission, plays its opening and closes the objective; with `scoped` the rifle in
@@ -219,7 +223,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         }
     }
     double cpu = 0;
-    long draws = 0, shadowDraws = 0, shadowCulled = 0, triangles = 0, culled = 0, binds = 0;
+    long draws = 0, shadowDraws = 0, shadowCulled = 0, shadowKept = 0, triangles = 0, culled = 0, binds = 0;
     std::array<long, size_t(render::Shaded::Count)> shaded{};
     std::array<long, 2> shadedByPass{};  // the world's camera, the rifle's (or whatever draws next)
     // With batches taken in turns: wall and all-thread time of the frames each way.
@@ -251,6 +255,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         draws += s.drawCalls;
         shadowDraws += s.shadowDrawCalls;
         shadowCulled += s.shadowCulled;
+        shadowKept += s.shadowKept;
         triangles += s.triangles;
         culled += s.culled;
         binds += s.materialBinds;
@@ -269,6 +274,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         state.counters["draws"] = double(draws) / n;
         state.counters["shadow_draws"] = double(shadowDraws) / n;
         state.counters["shadow_culled"] = double(shadowCulled) / n;
+        state.counters["shadow_kept"] = double(shadowKept) / n;
         state.counters["triangles"] = double(triangles) / n;
         state.counters["culled"] = double(culled) / n;
         state.counters["binds"] = double(binds) / n;

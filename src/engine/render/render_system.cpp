@@ -55,6 +55,9 @@ bool hasImageEffects(Camera& camera) {
 constexpr int kShadowUnit = 7;
 constexpr int kSourceUnit = 6;
 constexpr int kLatticeUnit = 5;
+// Texels to spare on each side of a shadow map drawn anew, so the view can sway that far
+// before the scenery's shadows must be drawn again.
+constexpr int kShadowSpare = 8;
 // The warm-up's share of a frame spent behind a splash or a loading screen: enough to be done
 // long before a splash ends, little enough that its fade still moves.
 constexpr double kHiddenWarmupMs = 25.0;
@@ -81,8 +84,12 @@ void RenderSystem::releaseGl() {
         glDeleteBuffers(4, bufs);
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+        if (sceneryShadows_.framebuffer) glDeleteFramebuffers(1, &sceneryShadows_.framebuffer);
+        if (sceneryShadows_.texture) glDeleteTextures(1, &sceneryShadows_.texture);
     }
     quadVao_ = quadVbo_ = particleVao_ = particleVbo_ = particleEbo_ = shadowFbo_ = shadowTex_ = 0;
+    sceneryShadows_ = SceneryShadows{};
+    sampledShadowTex_ = 0;
     occluderVao_ = occluderVbo_ = 0;
     shading_.releaseGl(hasContext());
     sceneTarget_.reset();
@@ -296,12 +303,11 @@ void RenderSystem::setObjectUniforms(Shader& s, const glm::mat4& model, bool rec
     if (u.receiveShadows >= 0) glUniform1f(u.receiveShadows, receiveShadows ? 1.f : 0.f);
 }
 
-void RenderSystem::ensureShadowMap() {
-    if (shadowFbo_) return;
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+void RenderSystem::makeDepthMap(int size, unsigned& framebuffer, unsigned& texture) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     // Read through a shadow sampler: each lookup compares the four texels round the point with
     // its depth and blends the answers bilinearly (the lit shaders' soft shadow edge).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -310,35 +316,56 @@ void RenderSystem::ensureShadowMap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
 }
 
+void RenderSystem::ensureShadowMap() {
+    if (!shadowFbo_) makeDepthMap(shadowSize_, shadowFbo_, shadowTex_);
+}
+
+// The shadow map is drawn in two layers. The merged scenery never moves, so its casters go into
+// a map of their own that is drawn again only when the light's view, the map's window or the
+// cells change; every other caster (soldiers, anything a script can move) is drawn each frame
+// over a copy of it. A depth map keeps the nearest depth whatever the order its casters come
+// in, so the two layers give the map one pass over every caster would. With no other caster in
+// view the cameras read the scenery's map itself, and nothing is drawn or copied at all.
 void RenderSystem::renderShadows() {
     shadowsOn_ = false;
+    sampledShadowTex_ = shadowTex_;
     Light* light = light_;
     Camera* cam = Camera::main();
     if (!light || !light->shadows || !cam) return;
     if (!shadowShader_) shadowShader_ = Shader::find("Hidden/ShadowCaster");
     if (!shadowShader_ || !shadowShader_->program()) return;
     ensureShadowMap();
+    sampledShadowTex_ = shadowTex_;
     // The shadowed square: the shadow distance in front of the main camera, seen along the
-    // light (see shadow_fit.h for what of it the map covers this frame, and how finely).
+    // light (see shadow_fit.h for what of it the map covers this frame, and how finely). The
+    // light's view turns the world to look along the light and moves it only along the light,
+    // by whole texels: so it stays the same, to the bit, while the camera stays put or sways,
+    // and a map drawn for it can be used again.
     float reach = std::max(5.f, light->shadowDistance);
     glm::vec3 centre = cam->transform().position() + cam->transform().forward() * reach * 0.4f;
     glm::vec3 dir = glm::normalize(light->direction());
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAt(centre - dir * reach * 2.f, centre, up);
-    float half = reach * 0.6f, zNear = 0.1f, zFar = reach * 4.f;
+    glm::mat4 turn = glm::lookAt(glm::vec3(0.f), dir, up);
+    glm::dvec3 seenFrom(turn * glm::vec4(centre, 1.f));  // the square's centre in the turned world
+    float half = reach * 0.6f;
     double texel = 2.0 * half / shadowSize_;
-    glm::vec2 origin(view * glm::vec4(0, 0, 0, 1));  // the grid's anchor: the world's origin
-    glm::ivec2 square(int(std::floor(-half / texel - std::floor(origin.x / texel) + 0.5)),
-                      int(std::floor(-half / texel - std::floor(origin.y / texel) + 0.5)));
-    glm::vec3 boxLo(glm::dvec2(origin) + glm::dvec2(square) * texel, -zFar);
+    // The eye: twice the reach back along the light from the centre, or up to a texel further
+    // (the far plane a texel further too, so the map reaches as far as ever).
+    float eyeDepth = float(std::ceil((seenFrom.z + 2.0 * reach) / texel) * texel);
+    glm::mat4 view = glm::translate(glm::mat4(1.f), glm::vec3(0.f, 0.f, -eyeDepth)) * turn;
+    float zNear = 0.1f, zFar = reach * 4.f + float(texel);
+    // The grid's anchor is the world's origin, at (0, 0) in the light's view.
+    glm::ivec2 square(int(std::floor(-half / texel + std::ceil(seenFrom.x / texel) + 0.5)),
+                      int(std::floor(-half / texel + std::ceil(seenFrom.y / texel) + 0.5)));
+    glm::vec3 boxLo(glm::dvec2(square) * texel, -zFar);
     glm::vec3 boxHi(glm::vec2(boxLo) + float(texel * shadowSize_), -zNear);
     const RenderSettings& rs = *settings_;
     float fogEnd = rs.fog ? std::max(rs.fogEndDistance, rs.fogStartDistance) : -1.f;
@@ -350,63 +377,116 @@ void RenderSystem::renderShadows() {
         seen |= shadowViews_.back().addOverlap(view, boxLo, boxHi, seenLo, seenHi);
     }
     ShadowWindow w;
-    if (seen) w = shadowFit_.fit(origin, texel, square, shadowSize_, seenLo, seenHi);
+    if (seen) w = shadowFit_.fit(glm::vec2(0.f), texel, square, shadowSize_, seenLo, seenHi);
+    // The scenery's map stands while it covers this frame's window with the same texels; one
+    // drawn anew gets a few texels to spare, so a swaying view does not redraw it every frame.
+    SceneryShadows& scenery = sceneryShadows_;
+    uint64_t generation = StaticBatches::get().generation();
+    bool keep = sceneryShadowsKept_ && scenery.drawn && scenery.generation == generation &&
+                scenery.view == view && scenery.window.serves(w);
+    if (keep)
+        w = scenery.window;
+    else if (w.used.x > 0 && w.used.y > 0)
+        w = w.widened(kShadowSpare, shadowSize_, glm::vec2(0.f));
     glm::mat4 proj = glm::ortho(float(w.corner.x), float(w.corner.x + w.step.x * shadowSize_),
                                 float(w.corner.y), float(w.corner.y + w.step.y * shadowSize_), zNear, zFar);
     lightViewProj_ = proj * view;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     shadowsOn_ = true;
-    if (w.used.x <= 0 || w.used.y <= 0) return;  // no camera sees any of the square
-    // The texels past what is seen stay clear: lit, as beyond the square.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, w.used.x, w.used.y);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // both faces: thin boxes and open meshes still cast
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.f, 4.f);
-    Shader& s = *shadowShader_;
-    glUseProgram(s.program());
-    setMat4(s, "u_lightViewProj", lightViewProj_);
+    if (w.used.x <= 0 || w.used.y <= 0) {  // no camera sees any of the square
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     // Only what lies in the part of the light's box in use can write to the map, and only
     // what throws its shadow into some camera's view is worth writing.
     glm::mat4 usedProj = glm::ortho(float(w.corner.x), float(w.corner.x + w.step.x * w.used.x),
                                     float(w.corner.y), float(w.corner.y + w.step.y * w.used.y), zNear, zFar);
     Frustum box(usedProj * view);
-    for (const FrameObject& o : frameObjects_) {
-        auto throwsShadowInView = [&](const glm::vec3& lo, const glm::vec3& hi) {
-            float travel = receivers_.travel(lo, hi, dir);
-            return std::any_of(shadowViews_.begin(), shadowViews_.end(),
-                               [&](const ViewVolume& v) { return v.catchesShadow(lo, hi, dir, travel); });
-        };
-        if (!o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
-        if (!throwsShadowInView(o.boxMin, o.boxMax)) {
+    auto throwsShadowInView = [&](const glm::vec3& lo, const glm::vec3& hi) {
+        float travel = receivers_.travel(lo, hi, dir);
+        return std::any_of(shadowViews_.begin(), shadowViews_.end(),
+                           [&](const ViewVolume& v) { return v.catchesShadow(lo, hi, dir, travel); });
+    };
+    shadowMovers_.clear();
+    for (uint32_t i = 0; i < frameObjects_.size(); i++) {
+        const FrameObject& o = frameObjects_[i];
+        if (o.batch || !o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
+        if (throwsShadowInView(o.boxMin, o.boxMax))
+            shadowMovers_.push_back(i);
+        else
             stats_.shadowCulled++;
-            continue;
-        }
-        glUniformMatrix4fv(s.engineUniforms().model, 1, GL_FALSE, glm::value_ptr(o.model));
-        if (o.batch) {
-            // A merged cell: its casting parts that pass the same tests, run by run.
-            stats_.shadowCulled += cullParts(*o.batch, [&](const glm::vec3& lo, const glm::vec3& hi) {
-                return box.overlaps(lo, hi) && throwsShadowInView(lo, hi);
-            });
+    }
+
+    // The texels past what is seen stay clear: lit, as beyond the square.
+    auto beginCasters = [&](unsigned framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, w.used.x, w.used.y);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);  // both faces: thin boxes and open meshes still cast
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.f, 4.f);
+        glUseProgram(shadowShader_->program());
+        setMat4(*shadowShader_, "u_lightViewProj", lightViewProj_);
+    };
+    auto clearMap = [&](unsigned framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    };
+    int modelLoc = shadowShader_->engineUniforms().model;
+    if (keep) {
+        stats_.shadowKept = 1;
+    } else {
+        // The scenery's casters in the window, whatever the cameras see of their shadows now:
+        // the map must also serve the frames after this one.
+        scenery = SceneryShadows{scenery.framebuffer, scenery.texture, true, 0, generation, view, w};
+        for (const FrameObject& o : frameObjects_) {
+            if (!o.batch || !o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
+            stats_.shadowCulled += cullParts(
+                *o.batch, [&](const glm::vec3& lo, const glm::vec3& hi) { return box.overlaps(lo, hi); });
             forEachRun(o.batch->spans[size_t(o.shadowSubmesh)], partVisible_,
                        [&](uint32_t first, uint32_t count) {
+                           if (scenery.draws++ == 0) {
+                               if (!scenery.framebuffer)
+                                   makeDepthMap(shadowSize_, scenery.framebuffer, scenery.texture);
+                               clearMap(scenery.framebuffer);
+                               beginCasters(scenery.framebuffer);
+                           }
+                           glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(o.model));
                            o.mesh->draw(size_t(o.shadowSubmesh), first, count);
                            stats_.shadowDrawCalls++;
                            stats_.triangles += long(count / 3);
                        });
-            continue;
         }
-        for (size_t i = 0; i < o.mesh->submeshes.size(); i++) {
-            if (o.shadowSubmesh >= 0 && int(i) != o.shadowSubmesh) continue;
-            o.mesh->draw(i);
-            stats_.shadowDrawCalls++;
-            stats_.triangles += long(o.mesh->submeshes[i].size() / 3);
+    }
+    if (shadowMovers_.empty() && scenery.draws > 0) {
+        sampledShadowTex_ = scenery.texture;
+    } else {
+        // The moving casters over the scenery's shadows.
+        if (scenery.draws > 0) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scenery.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+            glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        } else {
+            clearMap(shadowFbo_);
+        }
+        beginCasters(shadowFbo_);
+        for (uint32_t i : shadowMovers_) {
+            const FrameObject& o = frameObjects_[i];
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(o.model));
+            for (size_t k = 0; k < o.mesh->submeshes.size(); k++) {
+                o.mesh->draw(k);
+                stats_.shadowDrawCalls++;
+                stats_.triangles += long(o.mesh->submeshes[k].size() / 3);
+            }
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -756,7 +836,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     passStamp_++;
     shading_.nextPass();
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : Texture2D::white()->glTexture());
+    glBindTexture(GL_TEXTURE_2D, sampledShadowTex_ ? sampledShadowTex_ : Texture2D::white()->glTexture());
     glActiveTexture(GL_TEXTURE0);
 
     collectDraws(camera, viewProj_, drawItems_, true);

@@ -51,6 +51,7 @@ public:
         int drawCalls = 0, shadowDrawCalls = 0, culled = 0, materialBinds = 0;
         int maskDrawCalls = 0;  // depth-only draws of overlaying cameras' meshes
         int shadowCulled = 0;   // casters in the light's box whose shadow no camera can show
+        int shadowKept = 0;     // 1: the merged scenery's shadows were not drawn again
         long triangles = 0;
         // Fragments the camera passes shaded, by kind (Shaded), while setCountShading is on.
         std::array<long, size_t(Shaded::Count)> shaded{};
@@ -81,6 +82,9 @@ public:
 
     // The warm-up of warmup.h (on unless switched off, as a test does to compare frames).
     void setWarmupEnabled(bool on) { warmupEnabled_ = on; }
+    // Whether the merged scenery's shadows are kept from frame to frame while nothing in them
+    // changes (on; off draws them every frame, as tests and the benchmark do to compare).
+    void setSceneryShadowsKept(bool on) { sceneryShadowsKept_ = on; }
     // True once the active scene's warm-up has drawn everything on its list.
     bool warmupDone() const;
     // Draws what is left of the active scene's warm-up now (tests, tools).
@@ -143,6 +147,7 @@ private:
     void drawSky(Camera& camera);
     void fullScreenQuad();
     void ensureShadowMap();
+    static void makeDepthMap(int size, unsigned& framebuffer, unsigned& texture);
     void bindParticleBuffers();
     // warmup.cpp
     void warmUp(bool viewHidden, double budgetMs);
@@ -155,6 +160,18 @@ private:
     size_t particleIndexCount_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
+    // The merged scenery's casters in a map of their own, kept from frame to frame while the
+    // light's view, the window and the cells stay as they were (see renderShadows).
+    struct SceneryShadows {
+        unsigned framebuffer = 0, texture = 0;
+        bool drawn = false;
+        int draws = 0;  // casting runs in it; none: it is all clear
+        uint64_t generation = 0;
+        glm::mat4 view{0.f};
+        ShadowWindow window;
+    } sceneryShadows_;
+    unsigned sampledShadowTex_ = 0;       // the map this frame's cameras read
+    std::vector<uint32_t> shadowMovers_;  // this frame's other casters, by frame object
     ShadowFit shadowFit_;
     std::vector<ViewVolume> shadowViews_;  // this frame's cameras', for the shadow pass
     ShadowReceivers receivers_;            // what can take a shadow this frame
@@ -194,6 +211,7 @@ private:
     CoverTest coverTest_ = nullptr;
     bool viewHidden_ = false;
     bool warmupEnabled_ = true;
+    bool sceneryShadowsKept_ = true;
     std::shared_ptr<Warmup> warmup_;
     std::shared_ptr<RenderTexture> warmTarget_, warmEffectTarget_;
 };

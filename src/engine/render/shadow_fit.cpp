@@ -153,6 +153,35 @@ ShadowWindow ShadowFit::fit(glm::vec2 origin, double texel, glm::ivec2 square, i
         w.step[axis] = texel / std::exp2(fine * 0.5);
         w.corner[axis] = origin[axis] + i0 * w.step[axis];
         w.used[axis] = int(std::max(0.0, i1 - i0));
+        w.first[axis] = i0;
+        double ratio = std::exp2(fine * 0.5);
+        w.squareFirst[axis] = std::ceil(square[axis] * ratio - 1e-6);
+        w.squareEnd[axis] = std::floor((square[axis] + size) * ratio + 1e-6);
+    }
+    return w;
+}
+
+bool ShadowWindow::serves(const ShadowWindow& other) const {
+    if (other.used.x <= 0 || other.used.y <= 0) return false;
+    for (int axis = 0; axis < 2; axis++) {
+        double end = first[axis] + used[axis];
+        if (step[axis] != other.step[axis] || first[axis] > other.first[axis] ||
+            end < other.first[axis] + other.used[axis] || first[axis] < other.squareFirst[axis] ||
+            end > other.squareEnd[axis])
+            return false;
+    }
+    return true;
+}
+
+ShadowWindow ShadowWindow::widened(int margin, int size, glm::vec2 origin) const {
+    ShadowWindow w = *this;
+    for (int axis = 0; axis < 2; axis++) {
+        double grow = std::min(margin, std::max(0, size - used[axis]) / 2);
+        double i0 = std::max(squareFirst[axis], first[axis] - grow);
+        double i1 = std::min(squareEnd[axis], first[axis] + used[axis] + grow);
+        w.first[axis] = i0;
+        w.used[axis] = int(i1 - i0);
+        w.corner[axis] = origin[axis] + i0 * step[axis];
     }
     return w;
 }

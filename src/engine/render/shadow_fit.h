@@ -66,6 +66,17 @@ private:
 struct ShadowWindow {
     glm::dvec2 corner{0.0}, step{1.0};
     glm::ivec2 used{0};
+    // On the grid of `step` counted from the grid's anchor: the first texel used, and the
+    // square's first texel and the one past its last.
+    glm::dvec2 first{0.0}, squareFirst{0.0}, squareEnd{0.0};
+
+    // Whether a map drawn over this window can stand in for one drawn over `other`: texels of
+    // the same size on the same grid, holding every texel `other` uses and none past its
+    // square (so the picture is the one `other` would give).
+    bool serves(const ShadowWindow& other) const;
+    // This window with up to `margin` texels more on each side, within its square and within
+    // `size` texels, so a view that sways a little is still served by it.
+    ShadowWindow widened(int margin, int size, glm::vec2 origin) const;
 };
 
 class ShadowFit {

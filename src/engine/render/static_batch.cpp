@@ -121,6 +121,7 @@ void StaticBatches::clear() {
         for (Part& p : b.parts)
             if (auto* r = p.renderer.get()) r->setStaticBatched(false);
     batches_.clear();
+    generation_++;
 }
 
 const std::vector<StaticBatches::Batch>& StaticBatches::update() {
@@ -167,6 +168,7 @@ void StaticBatches::takeApart(size_t index, const Part& changed) {
     for (Part& p : b.parts)
         if (auto* r = p.renderer.get()) r->setStaticBatched(false);
     batches_.erase(batches_.begin() + std::ptrdiff_t(index));
+    generation_++;
 }
 
 void StaticBatches::build() {
@@ -205,6 +207,7 @@ void StaticBatches::build() {
         for (Part& p : b.parts) p.renderer->setStaticBatched(true);
         batches_.push_back(std::move(b));
     }
+    generation_++;
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     // What the driver holds for the cells: 48 bytes a vertex, 4 an index.
     size_t bytes = 0;

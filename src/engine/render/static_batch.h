@@ -13,6 +13,7 @@
 // world matrix, mesh, materials, layer and shadow flags); a cell whose part changed is taken
 // apart at once and its parts draw on their own again, so a wrong guess costs speed, never
 // the picture.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
     // Renderers drawn through merged meshes now.
     int mergedRenderers() const;
+    // Changes whenever the cells do (merged, taken apart, dropped), so what was drawn from them
+    // can be told stale.
+    uint64_t generation() const { return generation_; }
 
     void sceneUnloading(Scene& scene) override;
     void worldReset() override;
@@ -91,6 +95,7 @@ private:
     std::vector<Batch> batches_;
     bool enabled_ = true;
     bool pending_ = true;  // merge the active scene at the next drawn frame
+    uint64_t generation_ = 0;
 };
 
 }  // namespace engine::render

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -15,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/static_batch.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -90,6 +92,50 @@ TEST(ShadowFit, TurningTheViewMovesTheWindowByWholeTexels) {
     }
 }
 
+// A map drawn over one window stands in for another's only where every texel the other uses is
+// the same texel in it, and it shadows nothing past the other's square.
+TEST(ShadowFit, AWindowServesAnotherOnlyWithTheSameTexelsAndWithinItsSquare) {
+    ShadowFit fit;
+    glm::vec2 lo = squareLo() + glm::vec2(20.f, 15.f), hi = lo + glm::vec2(60.f, 40.f);
+    ShadowWindow seen = fit.fit(kOrigin, kTexel, kSquare, kSize, lo, hi);
+    ShadowWindow spare = seen.widened(8, kSize, kOrigin);
+    for (int axis = 0; axis < 2; axis++) {
+        EXPECT_EQ(spare.first[axis], seen.first[axis] - 8);
+        EXPECT_EQ(spare.used[axis], seen.used[axis] + 16);
+        EXPECT_NEAR(spare.corner[axis], kOrigin[axis] + spare.first[axis] * spare.step[axis], 1e-9);
+    }
+    auto moved = [&](glm::ivec2 texels, int finer = 0) {
+        ShadowFit f;
+        ShadowWindow w = f.fit(kOrigin, kTexel, kSquare, kSize, lo, hi);
+        w.first += glm::dvec2(texels);
+        if (finer) w.step /= std::sqrt(2.0);
+        return w;
+    };
+    struct Case {
+        const char* what;
+        ShadowWindow frame;
+        bool served;
+    } cases[] = {
+        {"the same window", seen, true},
+        {"swayed within the spare texels", moved({5, -7}), true},
+        {"swayed past them", moved({9, 0}), false},
+        {"finer texels", moved({0, 0}, 1), false},
+        {"nothing seen", ShadowWindow{}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(spare.serves(c.frame), c.served) << c.what;
+    // The square has moved on: the map's spare texels now lie past its edge.
+    ShadowWindow along = seen;
+    along.squareFirst.x = seen.first.x - 2;
+    EXPECT_FALSE(spare.serves(along));
+    // Grown no further than the square and the map allow.
+    ShadowWindow edge = seen;
+    edge.squareFirst.x = seen.first.x - 3;
+    edge.used.y = kSize - 4;
+    ShadowWindow grown = edge.widened(8, kSize, kOrigin);
+    EXPECT_EQ(grown.first.x, seen.first.x - 3);
+    EXPECT_EQ(grown.used.y, kSize);
+}
+
 class ShadowCasters : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,6 +207,73 @@ TEST_F(ShadowPixels, ACasterOutOfViewStillShadowsTheGroundInView) {
     EXPECT_TRUE(rendertest::near(at(px, int(inShadow.x), int(inShadow.y)), {0.2f, 0.2f, 0.2f}, 0.04f));
     EXPECT_GT(at(px, int(open.x), int(open.y)).r, 0.8f);
     EXPECT_EQ(render::RenderSystem::get().stats().shadowDrawCalls, 1) << "the pole, not the box behind";
+}
+
+// The merged scenery's shadows are drawn once and kept while nothing in them changes; the
+// soldiers and whatever else scripts move are drawn over them every frame. Each frame must be
+// the one drawn with every shadow afresh: a caster that moves, a merged wall taken apart and
+// moved, the sun turning.
+TEST_F(ShadowPixels, KeptSceneryShadowsGiveTheFrameDrawnAfresh) {
+    auto* camGo = GameObject::create("Camera");
+    camGo->transform().setPosition({3, 6, -6});
+    camGo->transform().lookAt({3, 0, 5});
+    camGo->addComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    auto* sun = rendertest::makeSunAndSettings({0.4f, -1, 0.3f}, true);
+    sun->shadowStrength = 1.f;
+    // One cell of merged scenery (ground, wall, crate) and a soldier.
+    rendertest::makeBox({3, -0.5f, 6}, {1, 1, 1, 1}, {24, 1, 24})->castShadows = false;
+    auto* wall = rendertest::makeBox({1, 1, 6}, {0.8f, 0.6f, 0.4f, 1}, {0.4f, 2, 3});
+    rendertest::makeBox({6, 0.75f, 8}, {0.5f, 0.7f, 0.9f, 1}, {1.5f, 1.5f, 1.5f});
+    auto* soldier = rendertest::makeBox({3, 1, 3}, {0.3f, 0.5f, 0.3f, 1}, {0.5f, 2, 0.5f});
+    soldier->gameObject().setTag("Enemy");  // tagged: scripts find it, so it is never merged
+    auto draw = [&](bool kept) {
+        render::RenderSystem::get().setSceneryShadowsKept(kept);
+        return frame();
+    };
+    draw(true);  // the scenery is merged and its shadows drawn
+    ASSERT_GE(render::StaticBatches::get().mergedRenderers(), 3);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int kept;  // whether the kept map may stand
+    } steps[] = {
+        {"nothing moves", [] {}, 1},
+        {"the soldier walks",
+         [&] {
+             soldier->transform().setPosition({4.5f, 1, 2});
+         },
+         1},
+        {"the soldier walks on",
+         [&] {
+             soldier->transform().setPosition({2, 1, 5});
+         },
+         1},
+        {"a merged wall moves",
+         [&] {
+             wall->transform().setPosition({2, 1, 4});
+         },
+         0},
+        {"the sun turns",
+         [&] {
+             sun->transform().lookAt({-0.3f, -1, 0.5f});
+         },
+         0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        auto kept = draw(true);
+        EXPECT_EQ(render::RenderSystem::get().stats().shadowKept, s.kept);
+        auto fresh = draw(false);
+        EXPECT_EQ(render::RenderSystem::get().stats().shadowKept, 0);
+        EXPECT_EQ(rendertest::compareFrames(kept, fresh).worst, 0);
+    }
+    render::RenderSystem::get().setSceneryShadowsKept(true);
+    // The frames compared hold shadows: without them the ground under the wall, the crate and
+    // the soldier is lighter (about 50 pixels of this small frame).
+    auto shadowed = frame();
+    sun->shadows = false;
+    EXPECT_GT(rendertest::pixelsApart(shadowed, frame(), 24), 30);
 }
 
 }  // namespace
