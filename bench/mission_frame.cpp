@@ -229,6 +229,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     // With batches taken in turns: wall and all-thread time of the frames each way.
     double turnWall[2] = {0, 0}, turnAll[2] = {0, 0}, turnMain[2] = {0, 0};
     long turnFrames[2] = {0, 0}, frameIndex = 0;
+    long batches0 = render::drawBatchesFlushed();
     auto wallStart = std::chrono::steady_clock::now();
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
@@ -278,6 +279,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
         state.counters["triangles"] = double(triangles) / n;
         state.counters["culled"] = double(culled) / n;
         state.counters["binds"] = double(binds) / n;
+        state.counters["batches"] = double(render::drawBatchesFlushed() - batches0) / n;
         long total = 0;
         for (long k : shaded) total += k;
         if (total > 0) {
