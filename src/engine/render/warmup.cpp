@@ -300,17 +300,17 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
     const bool sunShadows = light_ && light_->shadows && light_->shadowStrength > 0.f;
     switch (item.kind) {
         case Kind::Lit: {
+            // Where the sun casts shadows every camera pass has the map, so a receiver only
+            // ever draws shadowed; elsewhere nothing does.
             Material& m = *item.material;
-            for (bool shadowed : {true, false}) {
-                if (shadowed && !(sunShadows && item.receiveShadows)) continue;
-                shadowsOn_ = shadowed;
-                Shader* v = litVariant(*m.shader(), m, shadowed);
-                shadowsOn_ = false;
-                if (!m.bind(*v)) return;
-                setPassUniforms(*v);
-                collapse(*v);
-                warmTargets([&] { item.mesh->draw(item.submesh); });
-            }
+            bool shadowed = sunShadows && item.receiveShadows;
+            shadowsOn_ = shadowed;
+            Shader* v = litVariant(*m.shader(), m, shadowed);
+            shadowsOn_ = false;
+            if (!m.bind(*v)) return;
+            setPassUniforms(*v);
+            collapse(*v);
+            warmTargets([&] { item.mesh->draw(item.submesh); });
             break;
         }
         case Kind::Terrain: {
@@ -321,26 +321,25 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
             if (!m || !m->shader() || !mesh) return;
             size_t tile = 0;
             while (tile < mesh->submeshes.size() && mesh->submeshes[tile].empty()) tile++;
-            // The gentlest and the steepest tile stand for every tile's variant with or without rock.
+            // The gentlest and the steepest tile stand for every tile's variant with or without
+            // rock. The ground takes shadows wherever the sun casts them: near tiles and far.
             const auto& slopes = t->tileSlopes();
             auto [gentlest, steepest] = std::minmax_element(slopes.begin(), slopes.end());
-            for (bool shadowed : {true, false})
-                for (bool closeUp : {true, false}) {
-                    if (shadowed && !sunShadows) continue;
-                    Shader* drawn = nullptr;
-                    for (auto slope : {gentlest, steepest}) {
-                        shadowsOn_ = shadowed;
-                        Shader* v =
-                            litVariant(*m->shader(), *m, true, closeUp, slope != slopes.end() ? *slope : 1.f);
-                        shadowsOn_ = false;
-                        if (v == drawn) continue;
-                        drawn = v;
-                        if (!m->bind(*v)) return;
-                        setPassUniforms(*v);
-                        collapse(*v);
-                        warmTargets([&] { mesh->draw(tile); });
-                    }
+            for (bool closeUp : {true, false}) {
+                Shader* drawn = nullptr;
+                for (auto slope : {gentlest, steepest}) {
+                    shadowsOn_ = sunShadows;
+                    Shader* v =
+                        litVariant(*m->shader(), *m, true, closeUp, slope != slopes.end() ? *slope : 1.f);
+                    shadowsOn_ = false;
+                    if (v == drawn) continue;
+                    drawn = v;
+                    if (!m->bind(*v)) return;
+                    setPassUniforms(*v);
+                    collapse(*v);
+                    warmTargets([&] { mesh->draw(tile); });
                 }
+            }
             break;
         }
         case Kind::Particles: {

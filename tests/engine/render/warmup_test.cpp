@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "engine/core/game_object.h"
 #include "engine/data/prefab.h"
@@ -203,6 +204,49 @@ TEST_F(Warmup, ACoverHidesTheCamerasUntilItFadesOrGoes) {
     px = frame();
     EXPECT_FALSE(renderer().viewWasHidden());
     EXPECT_EQ(differing(px, view), 0u) << "with the splash gone the view is the one drawn without it";
+}
+
+// Each variant of a lit shader is a program of its own, held by the driver for the whole
+// run: the warm-up makes exactly those the scene's frames pick. Under a sun that casts
+// shadows, things that take shadows draw only shadowed (and the rest only unshadowed).
+TEST_F(Warmup, MakesTheVariantsTheFramesPickAndNoOthers) {
+    const std::string source = Shader::find("Standard")->source();
+    auto variantsMade = [&](const std::string& name, bool warm, bool shadows) {
+        World::get().reset();
+        render::Warmup::forgetDrawn();
+        auto shader = Shader::addSource(name, source);
+        auto* cam = GameObject::create("Main Camera")->addComponent<Camera>();
+        cam->gameObject().setTag("MainCamera");
+        rendertest::makeSunAndSettings({0.3f, -1, 0.6f}, shadows);
+        MeshRenderer* floor = makeBox({0, -1, 6}, glm::vec4(1), {6, 0.2f, 6});
+        MeshRenderer* box = makeBox({0.5f, 0, 5}, glm::vec4(1));
+        for (MeshRenderer* r : {floor, box}) r->setSharedMaterial(Material::create(name));
+        renderer().setWarmupEnabled(warm);
+        if (warm) {
+            ui::Image* splash = cover();
+            for (int i = 0; i < 50 && !renderer().warmupDone(); i++) frame();
+            EXPECT_TRUE(renderer().warmupDone());
+            splash->gameObject().setActive(false);
+        }
+        std::set<size_t> before;
+        for (size_t bits = 0; bits < shader->renderVariants.size(); bits++)
+            if (shader->renderVariants[bits]) before.insert(bits);
+        frame();
+        std::set<size_t> after;
+        for (size_t bits = 0; bits < shader->renderVariants.size(); bits++)
+            if (shader->renderVariants[bits]) after.insert(bits);
+        if (warm) {
+            EXPECT_EQ(before, after) << "a frame after the warm-up makes no program";
+        }
+        return after;
+    };
+    for (bool shadows : {true, false}) {
+        std::string tag = shadows ? "Shadowed" : "Unshadowed";
+        auto picked = variantsMade("Test/WarmupPicked" + tag, false, shadows);
+        auto warmed = variantsMade("Test/WarmupWarmed" + tag, true, shadows);
+        EXPECT_FALSE(picked.empty());
+        EXPECT_EQ(warmed, picked) << (shadows ? "with" : "without") << " the sun's shadows";
+    }
 }
 
 // Textures painted for their first draw are painted by the warm-up: those of hidden objects
