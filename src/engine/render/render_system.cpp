@@ -440,29 +440,42 @@ void RenderSystem::renderShadows() {
         glClear(GL_DEPTH_BUFFER_BIT);
     };
     int modelLoc = shadowShader_->engineUniforms().model;
+    auto drawSceneryRuns = [&] {
+        for (const SceneryRun& run : sceneryRuns_) {
+            const FrameObject& o = frameObjects_[run.object];
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(o.model));
+            o.mesh->draw(size_t(o.shadowSubmesh), run.first, run.count);
+            stats_.shadowDrawCalls++;
+            stats_.triangles += long(run.count / 3);
+        }
+    };
     if (keep) {
         stats_.shadowKept = 1;
     } else {
         // The scenery's casters in the window, whatever the cameras see of their shadows now:
         // the map must also serve the frames after this one.
-        scenery = SceneryShadows{scenery.framebuffer, scenery.texture, true, 0, generation, view, w};
-        for (const FrameObject& o : frameObjects_) {
+        sceneryRuns_.clear();
+        long triangles = 0;
+        for (uint32_t i = 0; i < frameObjects_.size(); i++) {
+            const FrameObject& o = frameObjects_[i];
             if (!o.batch || !o.castShadows || !box.overlaps(o.boxMin, o.boxMax)) continue;
             stats_.shadowCulled += cullParts(
                 *o.batch, [&](const glm::vec3& lo, const glm::vec3& hi) { return box.overlaps(lo, hi); });
             forEachRun(o.batch->spans[size_t(o.shadowSubmesh)], partVisible_,
                        [&](uint32_t first, uint32_t count) {
-                           if (scenery.draws++ == 0) {
-                               if (!scenery.framebuffer)
-                                   makeDepthMap(shadowSize_, scenery.framebuffer, scenery.texture);
-                               clearMap(scenery.framebuffer);
-                               beginCasters(scenery.framebuffer);
-                           }
-                           glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(o.model));
-                           o.mesh->draw(size_t(o.shadowSubmesh), first, count);
-                           stats_.shadowDrawCalls++;
-                           stats_.triangles += long(count / 3);
+                           sceneryRuns_.push_back({i, first, count});
+                           triangles += long(count / 3);
                        });
+        }
+        // A few triangles draw for less than the copy of a map: they go with the moving casters.
+        bool layered = !sceneryRuns_.empty() && triangles >= fewestKeptTriangles_;
+        scenery = SceneryShadows{scenery.framebuffer, scenery.texture, layered, 0, generation, view, w};
+        if (layered) {
+            if (!scenery.framebuffer) makeDepthMap(shadowSize_, scenery.framebuffer, scenery.texture);
+            clearMap(scenery.framebuffer);
+            beginCasters(scenery.framebuffer);
+            drawSceneryRuns();
+            scenery.draws = int(sceneryRuns_.size());
         }
     }
     if (shadowMovers_.empty() && scenery.draws > 0) {
@@ -479,6 +492,7 @@ void RenderSystem::renderShadows() {
             clearMap(shadowFbo_);
         }
         beginCasters(shadowFbo_);
+        if (!scenery.drawn) drawSceneryRuns();
         for (uint32_t i : shadowMovers_) {
             const FrameObject& o = frameObjects_[i];
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(o.model));

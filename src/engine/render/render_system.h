@@ -83,8 +83,13 @@ public:
     // The warm-up of warmup.h (on unless switched off, as a test does to compare frames).
     void setWarmupEnabled(bool on) { warmupEnabled_ = on; }
     // Whether the merged scenery's shadows are kept from frame to frame while nothing in them
-    // changes (on; off draws them every frame, as tests and the benchmark do to compare).
-    void setSceneryShadowsKept(bool on) { sceneryShadowsKept_ = on; }
+    // changes (on; off draws them every frame, as tests and the benchmark do to compare), and
+    // from how many triangles: fewer draw for less than the copy of the kept map each frame.
+    static constexpr long kFewestKeptShadowTriangles = 8000;
+    void setSceneryShadowsKept(bool on, long fewestTriangles = kFewestKeptShadowTriangles) {
+        sceneryShadowsKept_ = on;
+        fewestKeptTriangles_ = fewestTriangles;
+    }
     // True once the active scene's warm-up has drawn everything on its list.
     bool warmupDone() const;
     // Draws what is left of the active scene's warm-up now (tests, tools).
@@ -164,14 +169,18 @@ private:
     // light's view, the window and the cells stay as they were (see renderShadows).
     struct SceneryShadows {
         unsigned framebuffer = 0, texture = 0;
-        bool drawn = false;
-        int draws = 0;  // casting runs in it; none: it is all clear
+        bool drawn = false;  // false: the scenery's casters go into the sampled map each frame
+        int draws = 0;       // casting runs in it
         uint64_t generation = 0;
         glm::mat4 view{0.f};
         ShadowWindow window;
     } sceneryShadows_;
     unsigned sampledShadowTex_ = 0;       // the map this frame's cameras read
     std::vector<uint32_t> shadowMovers_;  // this frame's other casters, by frame object
+    struct SceneryRun {
+        uint32_t object, first, count;  // a frame object's casting indices
+    };
+    std::vector<SceneryRun> sceneryRuns_;  // the scenery's casters last drawn, when drawn anew
     ShadowFit shadowFit_;
     std::vector<ViewVolume> shadowViews_;  // this frame's cameras', for the shadow pass
     ShadowReceivers receivers_;            // what can take a shadow this frame
@@ -212,6 +221,7 @@ private:
     bool viewHidden_ = false;
     bool warmupEnabled_ = true;
     bool sceneryShadowsKept_ = true;
+    long fewestKeptTriangles_ = kFewestKeptShadowTriangles;
     std::shared_ptr<Warmup> warmup_;
     std::shared_ptr<RenderTexture> warmTarget_, warmEffectTarget_;
 };

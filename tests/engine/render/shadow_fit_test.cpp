@@ -227,7 +227,7 @@ TEST_F(ShadowPixels, KeptSceneryShadowsGiveTheFrameDrawnAfresh) {
     auto* soldier = rendertest::makeBox({3, 1, 3}, {0.3f, 0.5f, 0.3f, 1}, {0.5f, 2, 0.5f});
     soldier->gameObject().setTag("Enemy");  // tagged: scripts find it, so it is never merged
     auto draw = [&](bool kept) {
-        render::RenderSystem::get().setSceneryShadowsKept(kept);
+        render::RenderSystem::get().setSceneryShadowsKept(kept, 0);  // kept however few they are
         return frame();
     };
     draw(true);  // the scenery is merged and its shadows drawn
@@ -259,16 +259,21 @@ TEST_F(ShadowPixels, KeptSceneryShadowsGiveTheFrameDrawnAfresh) {
          },
          0},
     };
+    std::vector<unsigned char> fresh;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.change();
         auto kept = draw(true);
         EXPECT_EQ(render::RenderSystem::get().stats().shadowKept, s.kept);
-        auto fresh = draw(false);
+        fresh = draw(false);
         EXPECT_EQ(render::RenderSystem::get().stats().shadowKept, 0);
         EXPECT_EQ(rendertest::compareFrames(kept, fresh).worst, 0);
     }
+    // So few scenery triangles go with the moving casters by default, and the map is not kept.
     render::RenderSystem::get().setSceneryShadowsKept(true);
+    auto few = frame();
+    EXPECT_EQ(render::RenderSystem::get().stats().shadowKept, 0);
+    EXPECT_EQ(rendertest::compareFrames(few, fresh).worst, 0);
     // The frames compared hold shadows: without them the ground under the wall, the crate and
     // the soldier is lighter (about 50 pixels of this small frame).
     auto shadowed = frame();
