@@ -42,7 +42,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +76,12 @@ double cpuSeconds(clockid_t clock) {
 }
 
 std::unique_ptr<Display> theDisplay;
+// Whether the environment variable `name` is set to `value`.
+bool envIs(const char* name, const char* value) {
+    const char* v = getenv(name);
+    return v && std::string(v) == value;
+}
+
 bool alternateBatches = false;    // LONGSHOT_DRAW_BATCHES=ab
 bool alternateNearFirst = false;  // LONGSHOT_NEAR_FIRST=ab
 
@@ -90,12 +95,10 @@ Display* offscreen(std::string& error) {
         o.screenWidth = 1280;
         o.screenHeight = 720;
         theDisplay = render::createDisplay(o, why);
-        if (const char* b = getenv("LONGSHOT_DRAW_BATCHES"); b && std::string(b) == "0")
-            render::setBatchesDraws(false);
+        if (envIs("LONGSHOT_DRAW_BATCHES", "0")) render::setBatchesDraws(false);
         // Batched and whole passes taken in turns, frame by frame, in one run: the machine's
         // speed, which wanders by tens of percent between runs, is then the same for both.
-        if (const char* b = getenv("LONGSHOT_DRAW_BATCHES"); b && std::string(b) == "ab")
-            alternateBatches = render::batchesDraws();
+        if (envIs("LONGSHOT_DRAW_BATCHES", "ab")) alternateBatches = render::batchesDraws();
     }
     error = why;
     return theDisplay.get();
@@ -111,16 +114,11 @@ void setUpOnce() {
     Prefs::open(dir);
     Screen::setSize(1280, 720);
     installSceneLoader(LONGSHOT_SOURCE_DATA_DIR);
-    if (const char* merge = getenv("LONGSHOT_MERGE"); merge && std::string(merge) == "0")
-        render::StaticBatches::get().setEnabled(false);
-    if (const char* near = getenv("LONGSHOT_NEAR_FIRST"); near && std::string(near) == "0")
-        render::RenderSystem::get().setNearFirst(false);
-    if (const char* near = getenv("LONGSHOT_NEAR_FIRST"); near && std::string(near) == "ab")
-        alternateNearFirst = true;
-    if (const char* count = getenv("LONGSHOT_COUNT_SHADED"); count && std::string(count) == "1")
-        render::RenderSystem::get().setCountShading(true);
-    if (const char* kept = getenv("LONGSHOT_KEEP_SHADOWS"); kept && std::string(kept) == "0")
-        render::RenderSystem::get().setSceneryShadowsKept(false);
+    if (envIs("LONGSHOT_MERGE", "0")) render::StaticBatches::get().setEnabled(false);
+    if (envIs("LONGSHOT_NEAR_FIRST", "0")) render::RenderSystem::get().setNearFirst(false);
+    if (envIs("LONGSHOT_NEAR_FIRST", "ab")) alternateNearFirst = true;
+    if (envIs("LONGSHOT_COUNT_SHADED", "1")) render::RenderSystem::get().setCountShading(true);
+    if (envIs("LONGSHOT_KEEP_SHADOWS", "0")) render::RenderSystem::get().setSceneryShadowsKept(false);
 }
 
 // Loads the mission, plays its opening and closes the objective; with `scoped` the rifle in
@@ -176,14 +174,7 @@ private:
         std::ifstream f(dir_ + "/" + file);
         std::stringstream ss;
         ss << f.rdbuf();
-        std::string src = ss.str(), out;
-        static const std::regex include(R"re(#include\s+"([^"]+)")re");
-        std::smatch m;
-        while (std::regex_search(src, m, include)) {
-            out += m.prefix().str() + read(m[1].str());
-            src = m.suffix().str();
-        }
-        return out + src;
+        return expandShaderIncludes(ss.str(), dir_);
     }
     std::shared_ptr<Shader> other(const std::string& name) {
         auto& s = others_[name];

@@ -47,8 +47,7 @@ unsigned compileStage(GLenum type, const std::string& src, std::string& error) {
     return s;
 }
 
-// Shared pieces (lighting, fog) are pulled in with #include "file.glsl" from data/shaders.
-std::string expandIncludes(const std::string& src, int depth) {
+std::string expandIncludes(const std::string& src, const std::string& folder, int depth) {
     std::istringstream in(src);
     std::string line, out;
     while (std::getline(in, line)) {
@@ -56,7 +55,7 @@ std::string expandIncludes(const std::string& src, int depth) {
         if (line.rfind("#include", 0) == 0 && q1 != std::string::npos) {
             auto q2 = line.find('"', q1 + 1);
             std::string file = line.substr(q1 + 1, q2 == std::string::npos ? std::string::npos : q2 - q1 - 1);
-            std::ifstream f(assetsDir() + "/shaders/" + file);
+            std::ifstream f(folder + "/" + file);
             if (depth > 4 || !validAssetPath(file) || !f) {
                 log::error("Shader include \"", file, "\" not found");
                 out += "#error missing include\n";
@@ -64,7 +63,7 @@ std::string expandIncludes(const std::string& src, int depth) {
             }
             std::stringstream ss;
             ss << f.rdbuf();
-            out += expandIncludes(ss.str(), depth + 1) + "\n";
+            out += expandIncludes(ss.str(), folder, depth + 1) + "\n";
         } else {
             out += line + "\n";
         }
@@ -73,6 +72,10 @@ std::string expandIncludes(const std::string& src, int depth) {
 }
 
 }  // namespace
+
+std::string expandShaderIncludes(const std::string& source, const std::string& folder) {
+    return expandIncludes(source, folder, 0);
+}
 
 bool validAssetPath(const std::string& name) {
     if (name.empty() || name.size() > 200) return false;
@@ -122,7 +125,7 @@ std::shared_ptr<Shader> Shader::find(const std::string& name) {
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    auto s = std::make_shared<Shader>(name, expandIncludes(ss.str(), 0));
+    auto s = std::make_shared<Shader>(name, expandShaderIncludes(ss.str(), assetsDir() + "/shaders"));
     all[name] = s;
     return s;
 }

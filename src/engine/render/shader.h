@@ -84,5 +84,8 @@ private:
 // A valid shader name: folders and file stems of letters, digits, '_', '-', '.', ' ';
 // no segment empty or starting with '.', so a name from a scene cannot leave data/shaders.
 bool validAssetPath(const std::string& name);
+// A shader's source with its shared pieces (lighting, fog: `#include "file.glsl"`) pulled in
+// from `folder` (the game's own are in data/shaders); a missing one becomes an #error line.
+std::string expandShaderIncludes(const std::string& source, const std::string& folder);
 
 }  // namespace engine
