@@ -11,8 +11,18 @@
 // play raises further shows apart from one that the start already set. A scene load without the process start
 // is timed by bench/front_end.cpp (missionLoad).
 //
-//   build/bench_memory_startup                                  every scene, both back ends
+// Two ways into a mission. `offscreen` and `headless` start it with `--level` on a fresh store,
+// where the mission's own defaults stand: motion blur is on, so the world's camera draws through
+// images of its own (the blur's input, output and history). `offscreen_from_menu` goes the way a
+// player does: the game starts at the menu, whose first start stores the device's quality choice
+// (motion blur off, the view distance and lines for its memory), and the mission is loaded from
+// there in the same process, so its peak also carries whatever the menu left behind. There
+// first_frame_ms is the load alone (the load command to the mission's first frame) and
+// menu_peak_mb the high-water mark before it.
+//
+//   build/bench_memory_startup                                  every scene, every way in
 //   build/bench_memory_startup --benchmark_filter=offscreen/scene:1/
+//   build/bench_memory_startup --benchmark_filter=from_menu/scene:1/
 //   LONGSHOT_GAME=/tmp/old/longshot build/bench_memory_startup    another build, for a before and after
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -60,20 +70,29 @@ bool play(testsupport::GameProcess& game, int scene) {
     return step(150);
 }
 
-void scene(benchmark::State& state, bool offscreen) {
+enum class Start { Level, FromMenu };
+
+void scene(benchmark::State& state, bool offscreen, Start way = Start::Level) {
     signal(SIGPIPE, SIG_IGN);  // a game that ends early must not take the benchmark with it
     int index = int(state.range(0));
-    std::vector<double> peaks, firsts, loadPeaks;
+    std::vector<double> peaks, firsts, loadPeaks, menuPeaks;
     for (auto _ : state) {
         char tmpl[] = "/tmp/longshot-bench-XXXXXX";
         fs::path dir = mkdtemp(tmpl);
         auto start = std::chrono::steady_clock::now();
         const char* other = std::getenv("LONGSHOT_GAME");
-        testsupport::GameProcess game(dir,
-                                      {offscreen ? "--offscreen" : "--headless", "--screen", "1280x720",
-                                       "--level", std::to_string(index)},
-                                      other && *other ? other : LONGSHOT_BINARY);
-        bool ok = game.ok({{"cmd", "step"}, {"frames", 1}});
+        std::vector<std::string> options = {offscreen ? "--offscreen" : "--headless", "--screen", "1280x720"};
+        if (way == Start::Level) options.insert(options.end(), {"--level", std::to_string(index)});
+        testsupport::GameProcess game(dir, options, other && *other ? other : LONGSHOT_BINARY);
+        bool ok = true;
+        if (way == Start::FromMenu) {
+            // The menu's first start stores the quality choice; its splash has gone by then.
+            ok = game.ok({{"cmd", "step"}, {"frames", 120}});
+            menuPeaks.push_back(peakMegabytes(game.pid()));
+            start = std::chrono::steady_clock::now();
+            ok = ok && game.ok({{"cmd", "load"}, {"index", index}});
+        }
+        ok = ok && game.ok({{"cmd", "step"}, {"frames", 1}});
         double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         double loadPeak = peakMegabytes(game.pid());
         ok = ok && play(game, index);
@@ -93,6 +112,7 @@ void scene(benchmark::State& state, bool offscreen) {
     state.counters["peak_mb"] = median(peaks);
     state.counters["load_peak_mb"] = median(loadPeaks);
     state.counters["first_frame_ms"] = median(firsts);
+    if (!menuPeaks.empty()) state.counters["menu_peak_mb"] = median(menuPeaks);
 }
 
 void offscreen(benchmark::State& state) {
@@ -101,10 +121,19 @@ void offscreen(benchmark::State& state) {
 void headless(benchmark::State& state) {
     scene(state, false);
 }
+void offscreen_from_menu(benchmark::State& state) {
+    scene(state, true, Start::FromMenu);
+}
 BENCHMARK(offscreen)->DenseRange(0, 15)->ArgName("scene")->Iterations(3)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(headless)->DenseRange(0, 15)->ArgName("scene")->Iterations(3)->UseManualTime()->Unit(
     benchmark::kMillisecond);
+BENCHMARK(offscreen_from_menu)
+    ->DenseRange(1, 15)
+    ->ArgName("scene")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
