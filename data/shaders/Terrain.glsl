@@ -11,8 +11,20 @@ uniform mat4 u_lightViewProj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_shadow;
+out float v_broad;
+uniform sampler2D _NoiseTex;  // tiling value noise, one cell per 8 texels
 void main() {
     vec4 w = u_model * vec4(a_position, 1.0);
+#ifdef NO_PIXEL_BROAD
+    // The broad tone's noise has one cell per 50 m and one texel per 6 m: across a ground
+    // triangle (about 3 m) it is straight to well within a level of the colour. Near the eye
+    // (the tiles with the close-up grain) the sampler reads it magnified, from the full-size
+    // level, so there it is read once a vertex and carried across, not once a pixel. Far off,
+    // where a pixel spans several texels and the sampler averages smaller levels, it is not.
+    v_broad = textureLod(_NoiseTex, (w.xz * 0.02 + 41.0) * 0.03125, 0.0).r;
+#else
+    v_broad = 0.0;
+#endif
     v_world = w.xyz;
     v_normal = a_normal;
     v_shadow = u_lightViewProj * w;
@@ -23,6 +35,7 @@ void main() {
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_shadow;
+in float v_broad;
 uniform vec4 _GrassColor;
 uniform vec4 _DirtColor;
 uniform vec4 _RockColor;
@@ -32,14 +45,18 @@ uniform vec4 _HeightRange;
 uniform vec4 _Layers;  // x: sand over the low ground 0..1, y: snow cover 0..1, z: snow line 0..1 of the height
 #include "lighting.glsl"
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D _NoiseTex;  // tiling value noise, one cell per 8 texels
+uniform sampler2D _NoiseTex;
 float noise(vec2 p) { return texture(_NoiseTex, p * 0.03125).r; }
 void main() {
     vec3 n = normalize(v_normal);
     float slope = 1.0 - n.y;
     float h = clamp((v_world.y - _HeightRange.x) / max(_HeightRange.y - _HeightRange.x, 0.001), 0.0, 1.0);
     float nz = noise(v_world.xz * 0.15) * 0.6 + noise(v_world.xz * 0.9) * 0.4;
+#ifdef NO_PIXEL_BROAD  // the variant for tiles near the eye (see the vertex stage)
+    float broad = v_broad;
+#else
     float broad = noise(v_world.xz * 0.02 + 41.0);
+#endif
     // Grass in two tones, lush in the hollows and dry on the rises, so a field is never one
     // colour from end to end.
     vec3 dry = _GrassColor.rgb * vec3(1.16, 1.07, 0.8);

@@ -573,11 +573,12 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         kNoMeshDetail = 32,
         kNoWorldDetail = 64,
         kNoRock = 128,
-        kSwitches = 8
+        kNoPixelBroad = 256,
+        kSwitches = 9
     };
     static const char* const kNames[kSwitches] = {"NO_SHADOWS",      "NO_SAND",   "NO_SNOW",
                                                   "NO_NEAR_GRAIN",   "NO_DETAIL", "NO_MESH_DETAIL",
-                                                  "NO_WORLD_DETAIL", "NO_ROCK"};
+                                                  "NO_WORLD_DETAIL", "NO_ROCK",   "NO_PIXEL_BROAD"};
     static_assert((1u << kSwitches) <= std::tuple_size_v<decltype(shader.renderVariants)>);
     if (shader.renderSwitches < 0) {
         shader.renderSwitches = 0;
@@ -589,6 +590,9 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
     bool shadowed = receiveShadows && shadowsOn_ && light_ && light_->shadowStrength > 0.f;
     if (!shadowed) bits |= kNoShadows;
     if (!closeUp) bits |= kNoGrain;
+    // Near the eye, at the size a pixel has in play, the ground's broad tone is magnified:
+    // read at the vertices it is the same.
+    if (closeUp && finePixels_) bits |= kNoPixelBroad;
     if (shader.renderSwitches & (kNoSand | kNoSnow)) {
         // _Layers: sand amount, snow cover, snow line (share of the height range). The snow
         // line's edge reaches 0.03 above a point's height at most, and heights stop at 1.
@@ -825,6 +829,9 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glm::mat4 view = camera.viewMatrix();
     viewProj_ = camera.projectionMatrix() * view;
     cameraPos_ = camera.transform().position();
+    // A pixel no wider than on a screen of 720 lines at 60 degrees (and a quarter to spare).
+    finePixels_ =
+        glm::radians(camera.fieldOfView) / float(std::max(vp.w, 1)) <= 1.25f * glm::radians(60.f) / 720.f;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after it

@@ -60,7 +60,7 @@ public:
     uint64_t passStamp = 0;
     // The renderer's variants of this shader by its own bits, and which of its switches the
     // source knows (-1: not looked yet); filled on first use, so a frame looks nothing up.
-    std::array<Shader*, 256> renderVariants{};
+    std::array<Shader*, 512> renderVariants{};
     int renderSwitches = -1;
     const std::string& buildError() const { return error_; }
     // When this shader (or variant) was made: the draw order's key.

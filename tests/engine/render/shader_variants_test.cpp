@@ -102,4 +102,35 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
     EXPECT_FALSE(rendertest::near(at(full, 80, 20), at(full, 80, 100), 0.02f));
 }
 
+// Near the eye the ground's broad tone is read once a vertex and carried across each triangle.
+// On a mission's ground (its size and mesh, hills, the eye at a standing height) that must give
+// the picture of the read in every pixel to a level, at the size a pixel has in play: the
+// view's angle cut to what a pixel spans on a screen of 720 lines at 60 degrees, looking down
+// into the grass and out along the ground to the far edge of the tiles near the eye.
+TEST_F(ShaderVariants, TheGroundsBroadToneReadAtTheVerticesGivesThePixelsPicture) {
+    rendertest::makeSunAndSettings({0.3f, -1, 0.5f}, false);
+    auto* ground = GameObject::create("Ground");
+    ground->transform().setPosition({-200, 0, -200});
+    auto* terrain = ground->addComponent<Terrain>();
+    terrain->size = {400, 30, 400};
+    terrain->resolution = 129;
+    terrain->hills.seed = 5;
+    terrain->hills.hills = 16;
+    auto* cam = GameObject::create("Camera")->addComponent<Camera>();
+    cam->fieldOfView = 60.f * float(display->height()) / 720.f;
+    auto full = fullCopy("Terrain");
+    for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(60, 0, -90)})
+        for (glm::vec3 look :
+             {glm::vec3(0.4f, -0.5f, 1), glm::vec3(0.4f, -0.12f, 1), glm::vec3(-1, -0.03f, 0.2f)}) {
+            glm::vec3 eye = at + glm::vec3(0, terrain->heightAt(at.x, at.z) + 1.8f, 0);
+            cam->transform().setPosition(eye);
+            cam->transform().lookAt(eye + look);
+            terrain->material = nullptr;
+            auto variants = frame();
+            terrain->material = full;
+            int worst = 0;
+            EXPECT_EQ(rendertest::pixelsApart(variants, frame(), 1, &worst), 0) << "worst " << worst;
+        }
+}
+
 }  // namespace
