@@ -149,6 +149,13 @@ Shader* Shader::variant(const std::string& defines) {
     return s.get();
 }
 
+void Shader::deletePrograms() {
+    if (render::hasContext())
+        for (auto& [n, s] : shaders())
+            if (s->program_) glDeleteProgram(s->program_);
+    releaseAll();
+}
+
 void Shader::releaseAll() {
     for (auto& [n, s] : shaders()) {
         s->built_ = false;

@@ -39,6 +39,8 @@ public:
     Shader* variant(const std::string& defines);
     // Forgets compiled programs (the GL context went away).
     static void releaseAll();
+    // Deletes every compiled program; each is built again at its next use.
+    static void deletePrograms();
 
     const std::string& name() const { return name_; }
     const std::string& source() const { return source_; }

@@ -453,6 +453,14 @@ void RenderSystem::warmUp(bool viewHidden, double budgetMs) {
     if (!warmup_) warmup_ = std::make_shared<Warmup>();
     Warmup& w = *warmup_;
     if (w.stale()) {
+        // A new scene: the programs go, and with them the code the driver made for every state
+        // the last scene drew them in (on the software rasteriser about a megabyte a program,
+        // which would otherwise pile up scene after scene). What this scene draws is made
+        // again by the list below, behind its loading screen.
+        if (w.listed()) {
+            Shader::deletePrograms();
+            Warmup::forgetDrawn();
+        }
         w.build();
         if (viewHidden) return;  // the scene's first frame is never held back
     }

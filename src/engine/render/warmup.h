@@ -48,6 +48,8 @@ public:
 
     // True when the list belongs to another scene than the active one (or none was made).
     bool stale() const;
+    // Whether a list was made for some scene before.
+    bool listed() const { return listed_; }
     // Lists what the active scene can draw; prefabs named by its behaviours are built aside.
     void build();
     bool done() const { return next_ >= items_.size(); }

@@ -150,6 +150,22 @@ TEST_F(Warmup, AFirstFrameAfterTheWarmupIsTheFrameDrawnWithoutIt) {
     EXPECT_GT(renderer().stats().drawCalls, 0);
 }
 
+// A scene change deletes the programs (and the driver's code for every state the last scene
+// drew them in); the next scene builds what it draws again and must draw the same picture:
+// per-pass uniforms and cached locations belong to the old programs.
+TEST_F(Warmup, ANewSceneBuildsItsProgramsAgainAndDrawsTheSamePicture) {
+    scene();
+    auto first = frame();
+    unsigned old = Shader::find("Standard")->program();
+    ASSERT_NE(old, 0u);
+    World::get().reset();
+    scene();
+    auto again = frame();
+    EXPECT_FALSE(glIsProgram(old)) << "the last scene's program is deleted";
+    EXPECT_NE(Shader::find("Standard")->program(), 0u);
+    EXPECT_EQ(differing(first, again), 0u);
+}
+
 TEST_F(Warmup, LeavesTheGlStateAsItFoundIt) {
     scene();
     // Whatever a caller had bound and set, as odd as it may be.
