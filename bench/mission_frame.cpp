@@ -25,6 +25,21 @@
 //                                                  (near_first_* and by_material_* counters)
 //   LONGSHOT_SHADERS_B=DIR build/bench_mission_frame   the world's shaders against those in DIR
 //   LONGSHOT_KEEP_SHADOWS=0 build/bench_mission_frame   the scenery's shadows drawn every frame
+//   LONGSHOT_SPREAD=0 build/bench_mission_frame    the rasteriser's threads left where the kernel
+//                                                  puts them (see rasteriser_threads.h)
+//   LONGSHOT_SPREAD=ab build/bench_mission_frame   spread and left in turns of four frames
+//                                                  (spread_* and free_* counters)
+//   LONGSHOT_TIMELINE=1 build/bench_mission_frame  where in a frame the rasteriser works and waits
+//       (below)
+//
+// The timeline (LONGSHOT_TIMELINE=1) splits each frame at the moments the main thread passes:
+// logic and physics (`logic_ms`), the 3D passes (`scene_ms`), the widgets (`ui_ms`) and the
+// frame's end (`present_ms`), wall time each, and reads the rasteriser threads' processor time
+// at each of them (`*_rast_ms`: two threads busy throughout a 10 ms phase read 20). `lead_ms`
+// is the wall time from the frame's start to its first flush, the stretch in which the
+// rasteriser has nothing new to shade; `wait_ms` the main thread's waits on the rasteriser
+// (batches and frames); `idle_ms` the processor time the frame left unused on the cores the
+// process may run on (cores x wall - all threads).
 //
 // With LONGSHOT_SHADERS_B (a folder laid out as data/shaders, e.g. a copy from before a change)
 // the world's shaders (Standard, Terrain, the sky) take turns, two frames at a time, with those
@@ -34,6 +49,7 @@
 // 0.1 %, so a change of a percent or two in the shaders' cost shows.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -58,6 +74,7 @@
 #include "engine/render/draw_batches.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/rasteriser_threads.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_display.h"
 #include "engine/render/static_batch.h"
@@ -84,6 +101,71 @@ bool envIs(const char* name, const char* value) {
 
 bool alternateBatches = false;    // LONGSHOT_DRAW_BATCHES=ab
 bool alternateNearFirst = false;  // LONGSHOT_NEAR_FIRST=ab
+bool alternateSpread = false;     // LONGSHOT_SPREAD=ab
+
+// The rasteriser's threads (llvmpipe names them "llvmpipe-N"), read through the kernel's
+// per-thread processor clocks, so a timeline can say when they work.
+class Rasteriser {
+public:
+    void find() {
+        clocks_.clear();
+        // The kernel's encoding of a thread's scheduler clock (what pthread_getcpuclockid hands
+        // out), made from the thread id.
+        for (const auto& t : render::rasteriserThreads()) clocks_.push_back(clockid_t((~t.tid) << 3 | 6));
+    }
+    double seconds() const {
+        double sum = 0;
+        for (clockid_t c : clocks_) sum += cpuSeconds(c);
+        return sum;
+    }
+    size_t threads() const { return clocks_.size(); }
+
+private:
+    std::vector<clockid_t> clocks_;
+};
+
+// The moments of a frame a timeline marks: its start, the 3D passes' start, the widgets'
+// start, the frame's draws all handed over (before `present`), and the frame drawn.
+enum Mark { kStart, kScene, kWidgets, kPresent, kDone, kMarks };
+struct Timeline {
+    bool on = false;
+    Rasteriser rasteriser;
+    std::array<double, kMarks> wall{}, rast{};
+    double firstFlush = -1;
+    // Sums over the timed frames.
+    std::array<double, kMarks - 1> phaseWall{}, phaseRast{};
+    double lead = 0;
+    double wallNow() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void mark(Mark m) {
+        if (!on) return;
+        wall[m] = wallNow();
+        rast[m] = rasteriser.seconds();
+        if (m == kStart) firstFlush = -1;
+    }
+    void endFrame() {
+        if (!on) return;
+        for (int k = 0; k + 1 < kMarks; k++) {
+            phaseWall[k] += wall[k + 1] - wall[k];
+            phaseRast[k] += rast[k + 1] - rast[k];
+        }
+        lead += (firstFlush >= 0 ? firstFlush : wall[kPresent]) - wall[kStart];
+    }
+} timeline;
+
+// Marks the timeline from inside the frame: a system drawn just before the 3D passes and one
+// just before the widgets.
+class TimelineMark : public System {
+public:
+    TimelineMark(int order, Mark mark) : order_(order), mark_(mark) { World::get().addSystem(this); }
+    int order() const override { return order_; }
+    void render() override { timeline.mark(mark_); }
+
+private:
+    int order_;
+    Mark mark_;
+};
 
 Display* offscreen(std::string& error) {
     static std::string why;
@@ -99,6 +181,14 @@ Display* offscreen(std::string& error) {
         // Batched and whole passes taken in turns, frame by frame, in one run: the machine's
         // speed, which wanders by tens of percent between runs, is then the same for both.
         if (envIs("LONGSHOT_DRAW_BATCHES", "ab")) alternateBatches = render::batchesDraws();
+        if (envIs("LONGSHOT_SPREAD", "ab")) alternateSpread = true;
+        if (envIs("LONGSHOT_TIMELINE", "1") && theDisplay) {
+            timeline.on = true;
+            static TimelineMark scene(99, kScene), widgets(150, kWidgets);
+            render::setFlushHook([] {
+                if (timeline.on && timeline.firstFlush < 0) timeline.firstFlush = timeline.wallNow();
+            });
+        }
     }
     error = why;
     return theDisplay.get();
@@ -213,28 +303,43 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
             display->present();
         }
     }
+    // The rasteriser's threads name themselves once they run: looked for after the opening.
+    if (display && timeline.on) timeline.rasteriser.find();
+    if (display && envIs("LONGSHOT_SPREAD", "0")) render::spreadRasteriserThreads(false);
     double cpu = 0;
     long draws = 0, shadowDraws = 0, shadowCulled = 0, shadowKept = 0, triangles = 0, culled = 0, binds = 0;
     std::array<long, size_t(render::Shaded::Count)> shaded{};
     std::array<long, 2> shadedByPass{};  // the world's camera, the rifle's (or whatever draws next)
-    // With batches taken in turns: wall and all-thread time of the frames each way.
+    // With two ways taken in turns: wall and all-thread time of the frames each way.
     double turnWall[2] = {0, 0}, turnAll[2] = {0, 0}, turnMain[2] = {0, 0};
     long turnFrames[2] = {0, 0}, frameIndex = 0;
+    // Where threads move between cores a turn is four frames, so each settles in its place.
+    const long turnLength = alternateSpread ? 4 : 2;
     long batches0 = render::drawBatchesFlushed();
+    double waited0 = render::drawBatchesWaited();
+    timeline.phaseWall = {};
+    timeline.phaseRast = {};
+    timeline.lead = 0;
     auto wallStart = std::chrono::steady_clock::now();
     double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double rast0 = timeline.rasteriser.seconds();
     for (auto _ : state) {
-        // Two frames each way in turn, so neither always follows the other.
-        bool turns = alternateBatches || alternateNearFirst || swap;
-        int way = turns ? int((frameIndex++ / 2) % 2) : 0;
+        bool turns = alternateBatches || alternateNearFirst || alternateSpread || swap;
+        long inTurn = frameIndex % turnLength;
+        int way = turns ? int((frameIndex++ / turnLength) % 2) : 0;
         if (swap) swap->use(way == 1);
         if (alternateBatches) render::setBatchesDraws(way == 0);
         if (alternateNearFirst) render::RenderSystem::get().setNearFirst(way == 0);
+        if (alternateSpread && inTurn == 0) render::spreadRasteriserThreads(way == 0);
         auto w0 = std::chrono::steady_clock::now();
         double a0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        timeline.mark(kStart);
         World::get().frame(1.0 / 60);
-        if (display) display->present();  // glFinish: the frame is really drawn
+        timeline.mark(kPresent);
+        if (display) display->present();
+        timeline.mark(kDone);
+        timeline.endFrame();
         double main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0;
         cpu += main;
         if (turns) {
@@ -262,6 +367,21 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
     state.counters["main_ms"] = cpu / n * 1e3;
     state.counters["main_share"] = wall > 0 ? cpu / wall : 0;
     state.counters["all_ms"] = all / n * 1e3;
+    if (display) state.counters["wait_ms"] = (render::drawBatchesWaited() - waited0) / n * 1e3;
+    if (timeline.on && display) {
+        const char* phases[] = {"logic", "scene", "ui", "present"};
+        for (int k = 0; k < kMarks - 1; k++) {
+            state.counters[std::string(phases[k]) + "_ms"] = timeline.phaseWall[k] / n * 1e3;
+            state.counters[std::string(phases[k]) + "_rast_ms"] = timeline.phaseRast[k] / n * 1e3;
+        }
+        state.counters["rast_ms"] = (timeline.rasteriser.seconds() - rast0) / n * 1e3;
+        state.counters["lead_ms"] = timeline.lead / n * 1e3;
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        int allowed = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+        state.counters["idle_ms"] = (allowed * wall - all) / n * 1e3;
+        state.counters["rast_threads"] = double(timeline.rasteriser.threads());
+    }
     if (display) {
         state.counters["draws"] = double(draws) / n;
         state.counters["shadow_draws"] = double(shadowDraws) / n;
@@ -283,11 +403,15 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
             state.counters["shaded_pass1"] = double(shadedByPass[1]) / pixels;
         }
     }
-    if (alternateBatches || alternateNearFirst || swap) {
+    if (alternateBatches || alternateNearFirst || alternateSpread || swap) {
         const char* batchNames[2] = {"batched", "whole"};
         const char* orderNames[2] = {"near_first", "by_material"};
+        const char* spreadNames[2] = {"spread", "free"};
         const char* shaderNames[2] = {"shaders_a", "shaders_b"};
-        const char** names = alternateBatches ? batchNames : alternateNearFirst ? orderNames : shaderNames;
+        const char** names = alternateBatches     ? batchNames
+                             : alternateNearFirst ? orderNames
+                             : alternateSpread    ? spreadNames
+                                                  : shaderNames;
         for (int way : {0, 1}) {
             double k = 1e3 / double(std::max(turnFrames[way], 1L));
             state.counters[std::string(names[way]) + "_wall_ms"] = turnWall[way] * k;
@@ -300,6 +424,7 @@ void missionFrame(benchmark::State& state, std::string scene, bool withDisplay, 
                 100;
         if (alternateBatches) render::setBatchesDraws(true);
         if (alternateNearFirst) render::RenderSystem::get().setNearFirst(true);
+        if (alternateSpread) render::spreadRasteriserThreads(true);
     }
     swap.reset();  // puts the game's own shaders back before the scene goes
     World::get().reset();

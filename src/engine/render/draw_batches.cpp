@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 
 #include "engine/render/gl_context.h"
@@ -33,7 +35,18 @@ bool enabled = false;
 long pending = 0;          // what the open batch holds, in shares of a shaded triangle
 GLint pendingTarget = -1;  // the framebuffer drawn into since the last flush
 long flushed = 0;
+double waited = 0;  // seconds
+void (*flushHook)() = nullptr;
+
 std::deque<GLsync> inFlight;
+
+void waitOldest() {
+    auto start = std::chrono::steady_clock::now();
+    glClientWaitSync(inFlight.front(), 0, kWaitNanoseconds);
+    waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    glDeleteSync(inFlight.front());
+    inFlight.pop_front();
+}
 
 }  // namespace
 
@@ -60,11 +73,17 @@ void noteDrawn(long triangles) {
     inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     glFlush();
     flushed++;
-    while (inFlight.size() > kBatchesInFlight) {
-        glClientWaitSync(inFlight.front(), 0, kWaitNanoseconds);
-        glDeleteSync(inFlight.front());
-        inFlight.pop_front();
-    }
+    if (flushHook) flushHook();
+    while (inFlight.size() > kBatchesInFlight) waitOldest();
+}
+
+void finishFrame() {
+    if (!hasContext()) return;
+    auto start = std::chrono::steady_clock::now();
+    glFinish();
+    waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (GLsync s : inFlight) glDeleteSync(s);  // all signalled now
+    inFlight.clear();
 }
 
 void forgetDrawBatches() {
@@ -77,6 +96,14 @@ void forgetDrawBatches() {
 
 long drawBatchesFlushed() {
     return flushed;
+}
+
+double drawBatchesWaited() {
+    return waited;
+}
+
+void setFlushHook(void (*hook)()) {
+    flushHook = hook;
 }
 
 }  // namespace engine::render

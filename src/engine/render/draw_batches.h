@@ -24,4 +24,13 @@ void forgetDrawBatches();
 // Batches flushed since the process started (tests and benchmarks read it).
 long drawBatchesFlushed();
 
+// The end of a frame without a swap (offscreen): waits until it is drawn, so the next frame
+// starts from a finished picture.
+void finishFrame();
+// Seconds the main thread has spent waiting on the rasteriser (for old batches and in
+// finishFrame) since the process started, and a hook called after each batch's flush
+// (benchmarks' timelines).
+double drawBatchesWaited();
+void setFlushHook(void (*hook)());
+
 }  // namespace engine::render

@@ -11,6 +11,7 @@
 #include "engine/core/screen.h"
 #include "engine/render/draw_batches.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/rasteriser_threads.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -90,7 +91,9 @@ public:
         setHasContext(true);
         updateSize();
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        setBatchesDraws(renderer && std::strstr(renderer, "llvmpipe"));
+        bool software = renderer && std::strstr(renderer, "llvmpipe");
+        setBatchesDraws(software);
+        spreadTries_ = software ? kSpreadTries : 0;
         log::info("Display: ", offscreen_ ? "offscreen" : "window", " ", width_, "x", height_, ", ",
                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ", renderer ? renderer : "?");
         active = this;
@@ -103,6 +106,9 @@ public:
 
     void present() override {
         if (!context_) return;
+        // After a frame has been drawn the rasteriser's threads have started and named
+        // themselves.
+        if (spreadTries_ > 0) spreadTries_ = spreadRasteriserThreads() > 0 ? 0 : spreadTries_ - 1;
         if (!offscreen_) {
             // Keep a copy of the finished frame: after the swap the back buffer is undefined.
             if (!lastFrame_ || lastFrame_->width() != width_ || lastFrame_->height() != height_)
@@ -113,7 +119,7 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             SDL_GL_SwapWindow(window_);
         } else {
-            glFinish();
+            finishFrame();
         }
         updateSize();
     }
@@ -189,6 +195,8 @@ private:
     SDL_GLContext context_ = nullptr;
     bool offscreen_ = false;
     int width_ = 0, height_ = 0;
+    static constexpr int kSpreadTries = 30;  // frames to look for the rasteriser's threads in
+    int spreadTries_ = 0;
     std::shared_ptr<RenderTexture> lastFrame_;
 };
 
