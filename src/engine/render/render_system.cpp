@@ -574,12 +574,12 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         kNoWorldDetail = 64,
         kNoRock = 128,
         kNoPixelBroad = 256,
-        kSwitches = 9
+        kNoMainTex = 512,
+        kSwitches = 10
     };
-    static const char* const kNames[kSwitches] = {"NO_SHADOWS",      "NO_SAND",   "NO_SNOW",
-                                                  "NO_NEAR_GRAIN",   "NO_DETAIL", "NO_MESH_DETAIL",
-                                                  "NO_WORLD_DETAIL", "NO_ROCK",   "NO_PIXEL_BROAD"};
-    static_assert((1u << kSwitches) <= std::tuple_size_v<decltype(shader.renderVariants)>);
+    static const char* const kNames[kSwitches] = {
+        "NO_SHADOWS",     "NO_SAND",         "NO_SNOW", "NO_NEAR_GRAIN",  "NO_DETAIL",
+        "NO_MESH_DETAIL", "NO_WORLD_DETAIL", "NO_ROCK", "NO_PIXEL_BROAD", "NO_MAIN_TEX"};
     if (shader.renderSwitches < 0) {
         shader.renderSwitches = 0;
         for (int b = 0; b < kSwitches; b++)
@@ -611,15 +611,20 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         else
             bits |= detail.w > 0.5f ? kNoWorldDetail : kNoMeshDetail;
     }
+    if (shader.renderSwitches & kNoMainTex) {
+        // No texture set samples white: exactly 1, so leaving the read out changes nothing.
+        auto main = material.getTexture("_MainTex");
+        if (!main || main == Texture2D::white()) bits |= kNoMainTex;
+    }
     bits &= unsigned(shader.renderSwitches);
     if (!bits) return &shader;
-    Shader*& v = shader.renderVariants[bits];
-    if (!v) {
-        std::string defines;
-        for (int b = 0; b < kSwitches; b++)
-            if (bits & (1u << b)) defines += std::string(defines.empty() ? "" : " ") + kNames[b];
-        v = shader.variant(defines);
-    }
+    for (const auto& [made, v] : shader.renderVariants)
+        if (made == bits) return v;
+    std::string defines;
+    for (int b = 0; b < kSwitches; b++)
+        if (bits & (1u << b)) defines += std::string(defines.empty() ? "" : " ") + kNames[b];
+    Shader* v = shader.variant(defines);
+    shader.renderVariants.emplace_back(bits, v);
     return v;
 }
 

@@ -60,9 +60,10 @@ public:
     const EngineUniforms& engineUniforms();
     // The renderer's mark of the last pass that set this program's per-pass uniforms.
     uint64_t passStamp = 0;
-    // The renderer's variants of this shader by its own bits, and which of its switches the
-    // source knows (-1: not looked yet); filled on first use, so a frame looks nothing up.
-    std::array<Shader*, 512> renderVariants{};
+    // The renderer's variants of this shader by its own bits (the few a scene uses, in the
+    // order made), and which of its switches the source knows (-1: not looked yet); filled on
+    // first use, so a frame looks nothing up by name.
+    std::vector<std::pair<unsigned, Shader*>> renderVariants;
     int renderSwitches = -1;
     const std::string& buildError() const { return error_; }
     // When this shader (or variant) was made: the draw order's key.

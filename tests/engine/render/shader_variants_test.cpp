@@ -1,6 +1,6 @@
 // The renderer draws lit surfaces with variants that leave out what a draw cannot show (no
 // shadow falls, no sand or snow lies, the ground's close-up grain out of reach, no slope
-// steep enough for rock). A variant
+// steep enough for rock, no texture to read). A variant
 // must give the very picture the full shader gives: the same frame is drawn with copies of
 // the shaders that know no switches, and compared pixel for pixel.
 #include <gtest/gtest.h>
@@ -66,15 +66,21 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
             pattern->setPixel(x, y,
                               {0.3f + 0.04f * float((x * 7 + y * 3) % 11), 0.2f + 0.04f * float(x % 13),
                                0.8f - 0.04f * float(y % 9), float((x + y) % 5) / 4.f});
+    // One more wears a texture of its own (the others read the white of no texture, which their
+    // variant leaves out).
     struct Look {
         glm::vec3 position;
         glm::vec4 detail;
+        bool textured = false;
     };
-    const Look looks[] = {
-        {{0, 2, 0}, glm::vec4(0)}, {{-5, 2, 3}, {1.5f, 0.8f, 0, 0}}, {{5, 2, 3}, {1, 0.8f, 1, 1}}};
+    const Look looks[] = {{{0, 2, 0}, glm::vec4(0)},
+                          {{-5, 2, 3}, {1.5f, 0.8f, 0, 0}},
+                          {{5, 2, 3}, {1, 0.8f, 1, 1}},
+                          {{0, 2, 8}, glm::vec4(0), true}};
     std::vector<MeshRenderer*> boxes;
     auto dress = [&](MeshRenderer* box, const Look& look) {
         box->material()->setColor({0.8f, 0.6f, 0.3f, 1});
+        if (look.textured) box->material()->setMainTexture(pattern);
         if (look.detail.x <= 0) return;
         box->material()->setVector("_Detail", look.detail);
         box->material()->setTexture("_DetailTex", pattern);

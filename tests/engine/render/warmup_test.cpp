@@ -245,12 +245,12 @@ TEST_F(Warmup, MakesTheVariantsTheFramesPickAndNoOthers) {
             splash->gameObject().setActive(false);
         }
         std::set<size_t> before;
-        for (size_t bits = 0; bits < shader->renderVariants.size(); bits++)
-            if (shader->renderVariants[bits]) before.insert(bits);
+        for (const auto& [bits, variant] : shader->renderVariants)
+            if (variant) before.insert(bits);
         frame();
         std::set<size_t> after;
-        for (size_t bits = 0; bits < shader->renderVariants.size(); bits++)
-            if (shader->renderVariants[bits]) after.insert(bits);
+        for (const auto& [bits, variant] : shader->renderVariants)
+            if (variant) after.insert(bits);
         if (warm) {
             EXPECT_EQ(before, after) << "a frame after the warm-up makes no program";
         }
