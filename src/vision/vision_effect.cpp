@@ -40,24 +40,24 @@ engine::Material* VisionEffect::material() {
     return m_Material.get();
 }
 
-void VisionEffect::onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) {
+void VisionEffect::onRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) {
     if (!shader) {  // switched on before the scene started: nothing to draw with yet
-        engine::Graphics::blit(source, destination);
+        engine::Graphics::blit(&source, destination);
         return;
     }
     engine::Material& m = *material();
     setProperties(m);
-    engine::Graphics::blit(source, destination, &m);
+    engine::Graphics::blit(&source, destination, &m);
 }
 
 // A material of the moment, so the mode's own (made on first use, gone when switched off) is
 // neither made nor kept.
-void VisionEffect::warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) {
+void VisionEffect::warmUp(engine::RenderTexture& source, engine::RenderTexture* destination) {
     std::shared_ptr<engine::Shader> s = shader ? shader : engine::Shader::find(shaderName());
     if (!s || !s->isSupported()) return;
     engine::Material m(s);
     setProperties(m);
-    engine::Graphics::blit(source, destination, &m);
+    engine::Graphics::blit(&source, destination, &m);
 }
 
 void VisionEffect::onEnable() {

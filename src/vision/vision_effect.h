@@ -38,8 +38,8 @@ public:
     void start() override;
     void onEnable() override;
     void onDisable() override;
-    void onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
-    void warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) override;
+    void onRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) override;
+    void warmUp(engine::RenderTexture& source, engine::RenderTexture* destination) override;
 
     // The name the mode's shader is found by.
     virtual const char* shaderName() const = 0;

@@ -11,12 +11,15 @@ namespace engine {
 
 class ImageEffect : public Behaviour {
 public:
-    // Writes the effect of `source` into `destination`. The default copies.
-    virtual void onRenderImage(RenderTexture& source, RenderTexture& destination);
+    // Writes the effect of `source` into `destination`, or, where it is null, straight into
+    // the frame being presented (the last effect of a camera that covers the whole view: no
+    // image of its own and no copy). The default copies.
+    virtual void onRenderImage(RenderTexture& source, RenderTexture* destination);
     // Draws once as onRenderImage would, with a material of its own and without changing the
     // effect, whether it is switched on or not: the warm-up behind a loading screen, so the
-    // first switch to this effect does not stutter. Effects that draw nothing skip it.
-    virtual void warmUp(RenderTexture& source, RenderTexture& destination) {}
+    // first switch to this effect does not stutter. Called for an image and for the frame
+    // (null). Effects that draw nothing skip it.
+    virtual void warmUp(RenderTexture& source, RenderTexture* destination) {}
     static void describe(Describe<ImageEffect>& d) {}
 };
 
@@ -28,6 +31,9 @@ void blit(Texture* source, RenderTexture* destination, Material* material = null
 inline void blit(Texture& source, RenderTexture& destination, Material* material = nullptr, int pass = -1) {
     blit(&source, &destination, material, pass);
 }
+// Copies what has been drawn into the frame being presented so far into `destination`, pixel
+// for pixel from the bottom left (an effect that keeps what it wrote, as a blur's history).
+void copyFrame(RenderTexture& destination);
 }  // namespace Graphics
 
 namespace SystemInfo {

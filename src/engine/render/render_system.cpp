@@ -993,10 +993,20 @@ void RenderSystem::renderCamera(Camera& camera, unsigned target, glm::ivec2 size
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     drawScene(camera, src->framebuffer(), vp, size);
-    for (auto* e : effects) {
+    // The last effect of a camera that covers the whole view writes straight into the view (the
+    // screen, or the scene image): no image for its result and no copy of it.
+    RenderTexture* view =
+        sceneTarget_ && sceneTarget_->framebuffer() == target ? sceneTarget_.get() : nullptr;
+    bool intoView = vp == glm::ivec4(0, 0, size.x, size.y) && (target == 0 || view);
+    for (size_t k = 0; k < effects.size(); k++) {
+        if (k + 1 == effects.size() && intoView) {
+            effects[k]->onRenderImage(*src, view);
+            RenderTexture::releaseTemporary(src);
+            return;
+        }
         // An effect writes colour only: its target needs no depth buffer.
         auto dst = RenderTexture::getTemporary(size.x, size.y, false);
-        e->onRenderImage(*src, *dst);
+        effects[k]->onRenderImage(*src, dst.get());
         RenderTexture::releaseTemporary(src);
         src = dst;
     }

@@ -423,7 +423,9 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
         case Kind::Effect: {
             ImageEffect* e = item.effect.get();
             if (!e) return;
-            e->warmUp(*warmTarget_, *warmEffectTarget_);
+            // Into an image, and into the frame, as the last effect of a camera writes.
+            e->warmUp(*warmTarget_, warmEffectTarget_.get());
+            e->warmUp(*warmTarget_, nullptr);
             break;
         }
         case Kind::Blits: {

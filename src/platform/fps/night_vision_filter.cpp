@@ -50,7 +50,7 @@ std::shared_ptr<engine::Material> effectMaterial(const char* name, const char* s
 }
 }  // namespace
 
-void NightVisionFilter::onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) {
+void NightVisionFilter::onRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) {
     if (!material_) material_ = effectMaterial("Hidden/FpsNightVision", kNightVision);
     frame_ = frame_ > 1000.f ? 0.f : frame_ + 1.f;
     material_->setFloat("_Brightness", brightness);
@@ -58,13 +58,12 @@ void NightVisionFilter::onRenderImage(engine::RenderTexture& source, engine::Ren
     material_->setFloat("_Grain", grain);
     material_->setFloat("_Vignette", vignette);
     material_->setFloat("_Frame", frame_);
-    engine::Graphics::blit(&source, &destination, material_.get());
+    engine::Graphics::blit(&source, destination, material_.get());
 }
 
 // Materials of the moment: the filter's grain frame and the blur's history stay as they are.
-void NightVisionFilter::warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) {
-    engine::Graphics::blit(&source, &destination,
-                           effectMaterial("Hidden/FpsNightVision", kNightVision).get());
+void NightVisionFilter::warmUp(engine::RenderTexture& source, engine::RenderTexture* destination) {
+    engine::Graphics::blit(&source, destination, effectMaterial("Hidden/FpsNightVision", kNightVision).get());
 }
 
 void NightVisionFilter::onDisable() {
@@ -79,7 +78,7 @@ void NightVisionFilter::describe(engine::Describe<NightVisionFilter>& d) {
         .field("vignette", &NightVisionFilter::vignette);
 }
 
-void MotionBlur::onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) {
+void MotionBlur::onRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) {
     if (!material_) material_ = effectMaterial("Hidden/FpsMotionBlur", kMotionBlur);
     if (!history_ || history_->width() != source.width() || history_->height() != source.height()) {
         history_ = std::make_shared<engine::RenderTexture>(source.width(), source.height(), false);
@@ -87,15 +86,20 @@ void MotionBlur::onRenderImage(engine::RenderTexture& source, engine::RenderText
     }
     material_->setTexture("_History", history_);
     material_->setFloat("_Amount", std::clamp(blurAmount, 0.f, 0.95f));
-    engine::Graphics::blit(&source, &destination, material_.get());
-    engine::Graphics::blit(&destination, history_.get());
+    engine::Graphics::blit(&source, destination, material_.get());
+    // What was written is the next frame's history: from the image, or from the frame itself
+    // where the blur wrote straight into it.
+    if (destination)
+        engine::Graphics::blit(destination, history_.get());
+    else
+        engine::Graphics::copyFrame(*history_);
 }
 
-void MotionBlur::warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) {
+void MotionBlur::warmUp(engine::RenderTexture& source, engine::RenderTexture* destination) {
     auto m = effectMaterial("Hidden/FpsMotionBlur", kMotionBlur);
     // The source stands in for the history: the same kind of image, sampled the same way.
     m->setTexture("_History", std::shared_ptr<engine::Texture>(&source, [](engine::Texture*) {}));
-    engine::Graphics::blit(&source, &destination, m.get());
+    engine::Graphics::blit(&source, destination, m.get());
 }
 
 void MotionBlur::onDisable() {

@@ -16,8 +16,8 @@ public:
     float grain = 0.08f;
     float vignette = 0.6f;
 
-    void onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
-    void warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) override;
+    void onRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) override;
+    void warmUp(engine::RenderTexture& source, engine::RenderTexture* destination) override;
     void onDisable() override;
     static void describe(engine::Describe<NightVisionFilter>& d);
 
@@ -30,8 +30,8 @@ class MotionBlur : public engine::ImageEffect {
 public:
     float blurAmount = 0.6f;  // share of the previous frames kept, 0..0.95
 
-    void onRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
-    void warmUp(engine::RenderTexture& source, engine::RenderTexture& destination) override;
+    void onRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) override;
+    void warmUp(engine::RenderTexture& source, engine::RenderTexture* destination) override;
     void onDisable() override;
     static void describe(engine::Describe<MotionBlur>& d);
 

@@ -44,8 +44,8 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 fragColor;
 void main() { vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, 1.0); })"));
-    void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
-        Graphics::blit(src, dst, material.get());
+    void onRenderImage(RenderTexture& src, RenderTexture* dst) override {
+        Graphics::blit(&src, dst, material.get());
     }
     static void describe(Describe<Invert>&) {}
 };
@@ -58,9 +58,9 @@ uniform sampler2D _MainTex;
 uniform float _Factor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Factor, 1.0); })"));
-    void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
+    void onRenderImage(RenderTexture& src, RenderTexture* dst) override {
         material->setFloat("_Factor", 0.5f);
-        Graphics::blit(src, dst, material.get());
+        Graphics::blit(&src, dst, material.get());
     }
     static void describe(Describe<Halve>&) {}
 };
@@ -123,6 +123,11 @@ TEST_F(Pixels, ImageEffectsRunOnEveryPixelInComponentOrder) {
     EXPECT_TRUE(near(pixel(2, 2), (glm::vec3(1) - glm::vec3(0.2f, 0.4f, 0.6f)) * 0.5f, 0.02f));
     cam->gameObject().getComponent<Invert>()->setEnabled(false);
     EXPECT_TRUE(near(pixel(2, 2), glm::vec3(0.1f, 0.2f, 0.3f), 0.02f));
+    // The last effect writes straight into the view: the screen at its own size, the scene
+    // image (then scaled onto the screen) when the view is drawn at fewer lines.
+    Screen::setResolution(80, 60, false);
+    EXPECT_TRUE(near(pixel(2, 2), glm::vec3(0.1f, 0.2f, 0.3f), 0.02f)) << "drawn at fewer lines";
+    Screen::setResolution(0, 0, false);
 }
 
 TEST_F(Pixels, WeaponCameraDrawsOverTheMainCamera) {
@@ -189,8 +194,8 @@ TEST_F(Pixels, SightShadersRenderWithoutTheirTextures) {
     Camera* cam = makeCamera("Camera", {0.3f, 0.3f, 0.3f});
     struct Sight : ImageEffect {
         std::shared_ptr<Material> material;
-        void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
-            Graphics::blit(src, dst, material.get());
+        void onRenderImage(RenderTexture& src, RenderTexture* dst) override {
+            Graphics::blit(&src, dst, material.get());
         }
         static void describe(Describe<Sight>&) {}
     };
