@@ -47,11 +47,43 @@ uniform vec4 _Layers;  // x: sand over the low ground 0..1, y: snow cover 0..1, 
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D _NoiseTex;
 float noise(vec2 p) { return texture(_NoiseTex, p * 0.03125).r; }
+// The same noise filtered by hand. The rasteriser's sampler is the dear part of a filtered
+// read (working out a mipmap level for each 2 x 2 block and fetching from it); a fetch of one
+// texel at a fixed level is cheap. _NoiseLevels holds every level of _NoiseTex in one image,
+// each texel with the four a bilinear read blends there, so a read is a fetch from each of the
+// two levels the footprint lies between, blended as the sampler does (trilinear, the level from
+// the longer of the footprint's two sides). The rounding differs from the sampler's 8-bit
+// sums by a fraction of a level of the noise, so the reads whose colour hangs on it only gently
+// take this path (the dirt patches' steep edge would show the difference).
+uniform sampler2D _NoiseLevels;
+float g_footprint;  // log2 of the texels of level 0 a pixel spans, at one noise cell a metre
+float levelAt(vec2 s, float level) {  // s: level 0's texel coordinates
+    float scale = exp2(-level);
+    int size = 256 >> int(level);
+    vec2 p = (s + 0.5) * scale - 0.5;
+    vec2 t = floor(p);
+    vec2 f = p - t;
+    vec4 q = texelFetch(_NoiseLevels, (ivec2(t) & (size - 1)) + ivec2(0, 512 - 2 * size), 0);
+    return mix(mix(q.r, q.g, f.x), mix(q.b, q.a, f.x), f.y);
+}
+// noise(p) for p = the ground's position times k (plus any offset).
+float noiseAt(vec2 p, float k) {
+#ifdef NOISE_BY_SAMPLER  // the sampler's own reads, as the hand-filtered ones are checked against
+    return noise(p);
+#else
+    float lod = clamp(g_footprint + log2(k), 0.0, 8.0);
+    float level = floor(lod);
+    vec2 s = p * 8.0 - 0.5;
+    return mix(levelAt(s, level), levelAt(s, min(level + 1.0, 8.0)), lod - level);
+#endif
+}
 void main() {
+    vec2 fx = dFdx(v_world.xz) * 8.0, fy = dFdy(v_world.xz) * 8.0;
+    g_footprint = 0.5 * log2(max(dot(fx, fx), dot(fy, fy)));
     vec3 n = normalize(v_normal);
     float slope = 1.0 - n.y;
     float h = clamp((v_world.y - _HeightRange.x) / max(_HeightRange.y - _HeightRange.x, 0.001), 0.0, 1.0);
-    float nz = noise(v_world.xz * 0.15) * 0.6 + noise(v_world.xz * 0.9) * 0.4;
+    float nz = noiseAt(v_world.xz * 0.15, 0.15) * 0.6 + noiseAt(v_world.xz * 0.9, 0.9) * 0.4;
 #ifdef NO_PIXEL_BROAD  // the variant for tiles near the eye (see the vertex stage)
     float broad = v_broad;
 #else
@@ -95,7 +127,7 @@ void main() {
 #ifndef NO_NEAR_GRAIN  // the variant for tiles wholly beyond the grain's reach
     float near = 1.0 - smoothstep(12.0, 40.0, d);
     if (near > 0.0) {
-        float fine = noise(v_world.xz * 3.3) * 0.6 + noise(v_world.xz * 7.9 + 3.0) * 0.4;
+        float fine = noiseAt(v_world.xz * 3.3, 3.3) * 0.6 + noiseAt(v_world.xz * 7.9 + 3.0, 7.9) * 0.4;
         c *= 1.0 + near * (fine - 0.5) * 0.38;
     }
 #endif

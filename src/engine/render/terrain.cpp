@@ -109,9 +109,51 @@ std::shared_ptr<Texture2D> groundNoise() {
 }
 }  // namespace
 
+// Every mipmap level of the ground's noise in one image, for the shader to filter by hand with
+// one fetch a level (see noiseAt in Terrain.glsl): each texel holds the four texels a bilinear
+// read there blends (itself, the one to the right, above, above right, wrapping round), the
+// very 8-bit values of the texture's own levels. Level L, of side s = 256 >> L, lies at
+// (0, 512 - 2 s): level 0 in the bottom half, each smaller one above the last.
+std::vector<uint8_t> paintNoiseLevels() {
+    const std::vector<uint8_t>& rgba = groundNoise()->pixels();
+    std::vector<uint8_t> level(256 * 256);
+    for (size_t i = 0; i < level.size(); i++) level[i] = rgba[i * 4];
+    std::vector<uint8_t> out(size_t(256) * 512 * 4, 0);
+    for (int size = 256;; size /= 2) {
+        auto at = [&](int x, int y) { return level[size_t((y % size) * size + (x % size))]; };
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                uint8_t* o = &out[(size_t(512 - 2 * size + y) * 256 + size_t(x)) * 4];
+                o[0] = at(x, y), o[1] = at(x + 1, y), o[2] = at(x, y + 1), o[3] = at(x + 1, y + 1);
+            }
+        if (size == 1) break;
+        // The next level as the texture's upload makes it (rounded means of rounded pairs).
+        int half = size / 2;
+        std::vector<uint8_t> next(size_t(half) * half);
+        for (int y = 0; y < half; y++)
+            for (int x = 0; x < half; x++) {
+                unsigned low = (unsigned(at(2 * x, 2 * y)) + at(2 * x + 1, 2 * y) + 1) / 2;
+                unsigned high = (unsigned(at(2 * x, 2 * y + 1)) + at(2 * x + 1, 2 * y + 1) + 1) / 2;
+                next[size_t(y) * half + x] = uint8_t((low + high + 1) / 2);
+            }
+        level = std::move(next);
+    }
+    return out;
+}
+
+std::shared_ptr<Texture2D> groundNoiseLevels() {
+    if (auto t = Texture2D::find("terrain-noise-levels")) return t;
+    auto t = std::make_shared<Texture2D>(256, 512);
+    t->filterMode = FilterMode::Point;
+    t->paintBeforeUpload([](Texture2D& self) { self.setPixels(paintNoiseLevels()); });
+    Texture2D::add("terrain-noise-levels", t);
+    return t;
+}
+
 Material* Terrain::drawMaterial() {
     if (!material) material = Material::create("Terrain");
     if (!material->getTexture("_NoiseTex")) material->setTexture("_NoiseTex", groundNoise());
+    if (!material->getTexture("_NoiseLevels")) material->setTexture("_NoiseLevels", groundNoiseLevels());
     material->setColor("_GrassColor", grassColor);
     material->setColor("_DirtColor", dirtColor);
     material->setColor("_RockColor", rockColor);

@@ -20,7 +20,15 @@ using namespace engine;
 
 namespace {
 
-class ShaderVariants : public rendertest::GlTest {};
+class ShaderVariants : public rendertest::GlTest {
+protected:
+    // A mission's ground (its size and mesh, hills, the eye at a standing height) seen at the
+    // size a pixel has in play (the view's angle cut to what a pixel spans on a screen of 720
+    // lines at 60 degrees), looking down into the grass and out along the ground to the far
+    // tiles: every view drawn with the game's shader and with `reference`, each pixel within a
+    // level.
+    void expectGroundAsDrawnWith(const std::shared_ptr<Material>& reference);
+};
 
 // A copy of the shader with its switches renamed, so the renderer finds none to use.
 std::shared_ptr<Material> fullCopy(const std::string& name) {
@@ -108,12 +116,7 @@ TEST_F(ShaderVariants, DrawTheSamePictureAsTheFullShaders) {
     EXPECT_FALSE(rendertest::near(at(full, 80, 20), at(full, 80, 100), 0.02f));
 }
 
-// Near the eye the ground's broad tone is read once a vertex and carried across each triangle.
-// On a mission's ground (its size and mesh, hills, the eye at a standing height) that must give
-// the picture of the read in every pixel to a level, at the size a pixel has in play: the
-// view's angle cut to what a pixel spans on a screen of 720 lines at 60 degrees, looking down
-// into the grass and out along the ground to the far edge of the tiles near the eye.
-TEST_F(ShaderVariants, TheGroundsBroadToneReadAtTheVerticesGivesThePixelsPicture) {
+void ShaderVariants::expectGroundAsDrawnWith(const std::shared_ptr<Material>& reference) {
     rendertest::makeSunAndSettings({0.3f, -1, 0.5f}, false);
     auto* ground = GameObject::create("Ground");
     ground->transform().setPosition({-200, 0, -200});
@@ -124,7 +127,6 @@ TEST_F(ShaderVariants, TheGroundsBroadToneReadAtTheVerticesGivesThePixelsPicture
     terrain->hills.hills = 16;
     auto* cam = GameObject::create("Camera")->addComponent<Camera>();
     cam->fieldOfView = 60.f * float(display->height()) / 720.f;
-    auto full = fullCopy("Terrain");
     for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(60, 0, -90)})
         for (glm::vec3 look :
              {glm::vec3(0.4f, -0.5f, 1), glm::vec3(0.4f, -0.12f, 1), glm::vec3(-1, -0.03f, 0.2f)}) {
@@ -132,11 +134,24 @@ TEST_F(ShaderVariants, TheGroundsBroadToneReadAtTheVerticesGivesThePixelsPicture
             cam->transform().setPosition(eye);
             cam->transform().lookAt(eye + look);
             terrain->material = nullptr;
-            auto variants = frame();
-            terrain->material = full;
+            auto game = frame();
+            terrain->material = reference;
             int worst = 0;
-            EXPECT_EQ(rendertest::pixelsApart(variants, frame(), 1, &worst), 0) << "worst " << worst;
+            EXPECT_EQ(rendertest::pixelsApart(game, frame(), 1, &worst), 0) << "worst " << worst;
         }
+}
+
+// Near the eye the ground's broad tone is read once a vertex and carried across each triangle:
+// the picture of the read in every pixel (the shader with no switches) to a level.
+TEST_F(ShaderVariants, TheGroundsBroadToneReadAtTheVerticesGivesThePixelsPicture) {
+    expectGroundAsDrawnWith(fullCopy("Terrain"));
+}
+
+// The ground's noise filtered by hand from its levels gives the picture of the sampler's own
+// filtered reads to a level, near (magnified, the full-size level) and far (small levels).
+TEST_F(ShaderVariants, TheGroundsNoiseFilteredByHandGivesTheSamplersPicture) {
+    expectGroundAsDrawnWith(std::make_shared<Material>(Shader::addSource(
+        "Test/TerrainNoiseBySampler", "#define NOISE_BY_SAMPLER 1\n" + Shader::find("Terrain")->source())));
 }
 
 }  // namespace
