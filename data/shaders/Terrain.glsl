@@ -87,7 +87,7 @@ void main() {
 #ifdef NO_PIXEL_BROAD  // the variant for tiles near the eye (see the vertex stage)
     float broad = v_broad;
 #else
-    float broad = noise(v_world.xz * 0.02 + 41.0);
+    float broad = noiseAt(v_world.xz * 0.02 + 41.0, 0.02);
 #endif
     // Grass in two tones, lush in the hollows and dry on the rises, so a field is never one
     // colour from end to end.
@@ -102,7 +102,7 @@ void main() {
 #ifndef NO_SAND  // the variant for ground without sand: the block below would add nothing
     if (_Layers.x > 0.0) {
         float sand = clamp(_Layers.x * 1.5 - h * 1.2 + (broad - 0.5) * 0.6, 0.0, 1.0) * (1.0 - smoothstep(0.25, 0.4, slope));
-        vec3 sandC = _SandColor.rgb * (0.9 + 0.2 * noise(v_world.xz * 0.6 + 5.0)) * (0.94 + 0.12 * broad);
+        vec3 sandC = _SandColor.rgb * (0.9 + 0.2 * noiseAt(v_world.xz * 0.6 + 5.0, 0.6)) * (0.94 + 0.12 * broad);
         c = mix(c, sandC, sand);
     }
 #endif

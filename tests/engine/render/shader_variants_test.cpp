@@ -22,7 +22,7 @@ namespace {
 
 class ShaderVariants : public rendertest::GlTest {
 protected:
-    // A mission's ground (its size and mesh, hills, the eye at a standing height) seen at the
+    // A mission's ground (its size and mesh, hills, sand, the eye at a standing height) seen at the
     // size a pixel has in play (the view's angle cut to what a pixel spans on a screen of 720
     // lines at 60 degrees), looking down into the grass and out along the ground to the far
     // tiles: every view drawn with the game's shader and with `reference`, each pixel within a
@@ -125,6 +125,7 @@ void ShaderVariants::expectGroundAsDrawnWith(const std::shared_ptr<Material>& re
     terrain->resolution = 129;
     terrain->hills.seed = 5;
     terrain->hills.hills = 16;
+    terrain->sandAmount = 0.3f;  // drifts in the hollows, where the broad tone shades them too
     auto* cam = GameObject::create("Camera")->addComponent<Camera>();
     cam->fieldOfView = 60.f * float(display->height()) / 720.f;
     for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(60, 0, -90)})
