@@ -51,20 +51,20 @@ float noise(vec2 p) { return texture(_NoiseTex, p * 0.03125).r; }
 // read (working out a mipmap level for each 2 x 2 block and fetching from it); a fetch of one
 // texel at a fixed level is cheap. _NoiseLevels holds every level of _NoiseTex in one image,
 // each texel with the four a bilinear read blends there, so a read is a fetch from each of the
-// two levels the footprint lies between, blended as the sampler does (trilinear, the level from
-// the longer of the footprint's two sides). The rounding differs from the sampler's 8-bit
-// sums by a fraction of a level of the noise, so the reads whose colour hangs on it only gently
-// take this path (the dirt patches' steep edge would show the difference).
+// two levels the footprint lies between, blended as the sampler blends (trilinear, the level
+// from the longer of the footprint's two sides), in its fixed point: the position to 1/256 of
+// a texel, each blend of 8-bit values by an 8-bit weight, rounded. That gives the sampler's
+// values but for a rare last bit. The dirt patches keep the sampler: their edge is so steep a
+// step of the noise that a last bit shows there, in a few pixels, as two levels.
 uniform sampler2D _NoiseLevels;
 float g_footprint;  // log2 of the texels of level 0 a pixel spans, at one noise cell a metre
-float levelAt(vec2 s, float level) {  // s: level 0's texel coordinates
-    float scale = exp2(-level);
+int blend8(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
+int levelAt(vec2 u, float level) {  // u: the texture coordinate; 0..255
     int size = 256 >> int(level);
-    vec2 p = (s + 0.5) * scale - 0.5;
-    vec2 t = floor(p);
-    vec2 f = p - t;
-    vec4 q = texelFetch(_NoiseLevels, (ivec2(t) & (size - 1)) + ivec2(0, 512 - 2 * size), 0);
-    return mix(mix(q.r, q.g, f.x), mix(q.b, q.a, f.x), f.y);
+    ivec2 s = ivec2(floor(u * float(size * 256) + 0.5)) - 128;  // texel and 1/256ths, less half a texel
+    ivec2 w = s & 255;
+    ivec4 q = ivec4(texelFetch(_NoiseLevels, ((s >> 8) & (size - 1)) + ivec2(0, 512 - 2 * size), 0) * 255.0 + 0.5);
+    return blend8(blend8(q.x, q.y, w.x), blend8(q.z, q.w, w.x), w.y);
 }
 // noise(p) for p = the ground's position times k (plus any offset).
 float noiseAt(vec2 p, float k) {
@@ -73,8 +73,9 @@ float noiseAt(vec2 p, float k) {
 #else
     float lod = clamp(g_footprint + log2(k), 0.0, 8.0);
     float level = floor(lod);
-    vec2 s = p * 8.0 - 0.5;
-    return mix(levelAt(s, level), levelAt(s, min(level + 1.0, 8.0)), lod - level);
+    vec2 u = p * 0.03125;
+    int a = levelAt(u, level), b = levelAt(u, min(level + 1.0, 8.0));
+    return float(blend8(a, b, int((lod - level) * 256.0))) * (1.0 / 255.0);
 #endif
 }
 void main() {
