@@ -825,6 +825,11 @@ void RenderSystem::bindParticleBuffers() {
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
 }
 
+// A pixel no wider than on a screen of 720 lines at 60 degrees (and a quarter to spare).
+bool RenderSystem::pixelsFine(float fieldOfView, int lines) {
+    return glm::radians(fieldOfView) / float(std::max(lines, 1)) <= 1.25f * glm::radians(60.f) / 720.f;
+}
+
 void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -834,9 +839,7 @@ void RenderSystem::drawScene(Camera& camera, unsigned fbo, glm::ivec4 vp, glm::i
     glm::mat4 view = camera.viewMatrix();
     viewProj_ = camera.projectionMatrix() * view;
     cameraPos_ = camera.transform().position();
-    // A pixel no wider than on a screen of 720 lines at 60 degrees (and a quarter to spare).
-    finePixels_ =
-        glm::radians(camera.fieldOfView) / float(std::max(vp.w, 1)) <= 1.25f * glm::radians(60.f) / 720.f;
+    finePixels_ = pixelsFine(camera.fieldOfView, vp.w);
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after it

@@ -190,6 +190,7 @@ private:
     glm::mat4 viewProj_{1.f};
     glm::vec3 cameraPos_{0.f};
     bool finePixels_ = true;  // the camera drawn has pixels no coarser than in play (litVariant)
+    static bool pixelsFine(float fieldOfView, int lines);
     // Per-frame state, found once a frame rather than once a draw.
     Light* light_ = nullptr;
     const RenderSettings* settings_ = nullptr;

@@ -325,21 +325,36 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
             // rock. The ground takes shadows wherever the sun casts them: near tiles and far.
             const auto& slopes = t->tileSlopes();
             auto [gentlest, steepest] = std::minmax_element(slopes.begin(), slopes.end());
-            for (bool closeUp : {true, false}) {
-                Shader* drawn = nullptr;
-                for (auto slope : {gentlest, steepest}) {
-                    shadowsOn_ = sunShadows;
-                    Shader* v =
-                        litVariant(*m->shader(), *m, true, closeUp, slope != slopes.end() ? *slope : 1.f);
-                    shadowsOn_ = false;
-                    if (v == drawn) continue;
-                    drawn = v;
-                    if (!m->bind(*v)) return;
-                    setPassUniforms(*v);
-                    collapse(*v);
-                    warmTargets([&] { mesh->draw(tile); });
+            // Near tiles draw another variant where a pixel is coarser than in play (a small
+            // window or a low render resolution, before the scope narrows the view): the main
+            // camera at the lines it is drawn at tells whether this scene has such frames.
+            Camera* cam = Camera::main();
+            if (!cam && !Camera::allCameras().empty()) cam = Camera::allCameras().front();
+            std::vector<bool> pixelSizes{true};
+            if (cam && !pixelsFine(cam->fieldOfView, renderSize().y)) pixelSizes.push_back(false);
+            std::vector<Shader*> drawn;
+            const bool fineBefore = finePixels_;
+            for (bool fine : pixelSizes) {
+                finePixels_ = fine;
+                for (bool closeUp : {true, false}) {
+                    for (auto slope : {gentlest, steepest}) {
+                        shadowsOn_ = sunShadows;
+                        Shader* v =
+                            litVariant(*m->shader(), *m, true, closeUp, slope != slopes.end() ? *slope : 1.f);
+                        shadowsOn_ = false;
+                        if (std::find(drawn.begin(), drawn.end(), v) != drawn.end()) continue;
+                        drawn.push_back(v);
+                        if (!m->bind(*v)) {
+                            finePixels_ = fineBefore;
+                            return;
+                        }
+                        setPassUniforms(*v);
+                        collapse(*v);
+                        warmTargets([&] { mesh->draw(tile); });
+                    }
                 }
             }
+            finePixels_ = fineBefore;
             break;
         }
         case Kind::Particles: {

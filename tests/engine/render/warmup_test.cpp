@@ -21,6 +21,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/terrain.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -262,6 +263,39 @@ TEST_F(Warmup, MakesTheVariantsTheFramesPickAndNoOthers) {
         auto warmed = variantsMade("Test/WarmupWarmed" + tag, true, shadows);
         EXPECT_FALSE(picked.empty());
         EXPECT_EQ(warmed, picked) << (shadows ? "with" : "without") << " the sun's shadows";
+    }
+}
+
+// The ground near the eye has a variant of its own for pixels as fine as in play; a camera
+// drawn at coarser pixels (a small window, a low render resolution, before the scope narrows
+// it) draws the other. Whichever the scene's camera has, the warm-up has made it.
+TEST_F(Warmup, MakesTheGroundVariantOfTheCamerasPixelSize) {
+    const std::string source = Shader::find("Terrain")->source();
+    const float fine = 60.f * float(display->height()) / 720.f;
+    for (float fov : {fine, 60.f}) {
+        World::get().reset();
+        render::Warmup::forgetDrawn();
+        auto shader = Shader::addSource("Test/WarmGround" + std::to_string(int(fov)), source);
+        rendertest::makeSunAndSettings({0.3f, -1, 0.6f}, true);
+        auto* terrain = GameObject::create("Ground")->addComponent<Terrain>();
+        terrain->transform().setPosition({-100, 0, -100});
+        terrain->size = {200, 10, 200};
+        terrain->resolution = 33;
+        terrain->heights.assign(33 * 33, 0.2f);
+        terrain->material = std::make_shared<Material>(shader);
+        auto* cam = GameObject::create("Main Camera")->addComponent<Camera>();
+        cam->gameObject().setTag("MainCamera");
+        cam->clearFlags = CameraClearFlags::Skybox;
+        cam->fieldOfView = fov;
+        cam->transform().setPosition({0, 4, 0});
+        cam->transform().lookAt({0, 2, 20});
+        ui::Image* splash = cover();
+        for (int i = 0; i < 50 && !renderer().warmupDone(); i++) frame();
+        ASSERT_TRUE(renderer().warmupDone());
+        splash->gameObject().setActive(false);
+        size_t warmed = shader->renderVariants.size();
+        frame();
+        EXPECT_EQ(shader->renderVariants.size(), warmed) << "field of view " << fov;
     }
 }
 
