@@ -108,11 +108,7 @@ void surfaceDetail(inout vec3 albedo, inout vec3 n) {
 }
 
 void main() {
-#ifdef NO_MAIN_TEX  // the variant for materials with no texture, which would read white (1)
-    vec4 albedo = _Color * v_color;
-#else
     vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
-#endif
     vec3 n = normalize(v_normal);
 #ifndef NO_DETAIL  // the variant for materials without a surface detail
     if (_Detail.x > 0.0) surfaceDetail(albedo.rgb, n);

@@ -574,12 +574,11 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
         kNoWorldDetail = 64,
         kNoRock = 128,
         kNoPixelBroad = 256,
-        kNoMainTex = 512,
-        kSwitches = 10
+        kSwitches = 9
     };
-    static const char* const kNames[kSwitches] = {
-        "NO_SHADOWS",     "NO_SAND",         "NO_SNOW", "NO_NEAR_GRAIN",  "NO_DETAIL",
-        "NO_MESH_DETAIL", "NO_WORLD_DETAIL", "NO_ROCK", "NO_PIXEL_BROAD", "NO_MAIN_TEX"};
+    static const char* const kNames[kSwitches] = {"NO_SHADOWS",      "NO_SAND",   "NO_SNOW",
+                                                  "NO_NEAR_GRAIN",   "NO_DETAIL", "NO_MESH_DETAIL",
+                                                  "NO_WORLD_DETAIL", "NO_ROCK",   "NO_PIXEL_BROAD"};
     if (shader.renderSwitches < 0) {
         shader.renderSwitches = 0;
         for (int b = 0; b < kSwitches; b++)
@@ -610,11 +609,6 @@ Shader* RenderSystem::litVariant(Shader& shader, const Material& material, bool 
             bits |= kNoDetail;
         else
             bits |= detail.w > 0.5f ? kNoWorldDetail : kNoMeshDetail;
-    }
-    if (shader.renderSwitches & kNoMainTex) {
-        // No texture set samples white: exactly 1, so leaving the read out changes nothing.
-        auto main = material.getTexture("_MainTex");
-        if (!main || main == Texture2D::white()) bits |= kNoMainTex;
     }
     bits &= unsigned(shader.renderSwitches);
     if (!bits) return &shader;
