@@ -392,11 +392,14 @@ void RenderSystem::renderShadows() {
                                 float(w.corner.y), float(w.corner.y + w.step.y * shadowSize_), zNear, zFar);
     lightViewProj_ = proj * view;
     shadowsOn_ = true;
-    if (w.used.x <= 0 || w.used.y <= 0) {  // no camera sees any of the square
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    auto clearMap = [&](unsigned framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
+    };
+    if (w.used.x <= 0 || w.used.y <= 0) {  // no camera sees any of the square
+        clearMap(shadowFbo_);
         return;
     }
     // Only what lies in the part of the light's box in use can write to the map, and only
@@ -432,12 +435,6 @@ void RenderSystem::renderShadows() {
         glPolygonOffset(2.f, 4.f);
         glUseProgram(shadowShader_->program());
         setMat4(*shadowShader_, "u_lightViewProj", lightViewProj_);
-    };
-    auto clearMap = [&](unsigned framebuffer) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
     };
     int modelLoc = shadowShader_->engineUniforms().model;
     auto drawSceneryRuns = [&] {

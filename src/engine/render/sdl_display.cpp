@@ -11,6 +11,7 @@
 #include "engine/core/screen.h"
 #include "engine/render/draw_batches.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/image_effect.h"
 #include "engine/render/rasteriser_threads.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
@@ -113,10 +114,7 @@ public:
             // Keep a copy of the finished frame: after the swap the back buffer is undefined.
             if (!lastFrame_ || lastFrame_->width() != width_ || lastFrame_->height() != height_)
                 lastFrame_ = std::make_shared<RenderTexture>(width_, height_, false);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lastFrame_->framebuffer());
-            glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            Graphics::copyFrame(*lastFrame_);
             SDL_GL_SwapWindow(window_);
         } else {
             finishFrame();

@@ -333,7 +333,6 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
             std::vector<bool> pixelSizes{true};
             if (cam && !pixelsFine(cam->fieldOfView, renderSize().y)) pixelSizes.push_back(false);
             std::vector<Shader*> drawn;
-            const bool fineBefore = finePixels_;
             for (bool fine : pixelSizes) {
                 finePixels_ = fine;
                 for (bool closeUp : {true, false}) {
@@ -344,17 +343,13 @@ void RenderSystem::warmDraw(const Warmup::Item& item) {
                         shadowsOn_ = false;
                         if (std::find(drawn.begin(), drawn.end(), v) != drawn.end()) continue;
                         drawn.push_back(v);
-                        if (!m->bind(*v)) {
-                            finePixels_ = fineBefore;
-                            return;
-                        }
+                        if (!m->bind(*v)) return;
                         setPassUniforms(*v);
                         collapse(*v);
                         warmTargets([&] { mesh->draw(tile); });
                     }
                 }
             }
-            finePixels_ = fineBefore;
             break;
         }
         case Kind::Particles: {
